@@ -1,0 +1,179 @@
+// tarvo: prints the CRC-32, Adler-32 or CRC-16 of every file named on the
+// command line, one line per file, in the order given.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "adler32.h"
+#include "crc16c.h"
+#include "crc32.h"
+
+#ifndef TARVO_HOMEPAGE
+#define TARVO_HOMEPAGE "https://tarvo.example.org/"
+#endif
+
+namespace {
+
+using update_function = std::uint32_t (*)(const unsigned char *, std::int32_t, std::uint32_t);
+
+const char *const copyright = "Copyright (c) 2026 the tarvo developers, MIT License.";
+const char *const release = "2004-07-15";
+const char *const homepage = TARVO_HOMEPAGE;
+
+const char *const ALGORITHM[16] = {
+    "CRC32",   "ADLER32", "CRC16-CCITT", "UNKNOWN", "UNKNOWN", "UNKNOWN",
+    "UNKNOWN", "UNKNOWN", "UNKNOWN",     "UNKNOWN", "UNKNOWN", "UNKNOWN",
+    "UNKNOWN", "UNKNOWN", "UNKNOWN",     "UNKNOWN",
+};
+
+update_function fp = nullptr;
+
+enum algorithm_index { crc32_index = 0, adler32_index = 1, crc16_index = 2 };
+
+constexpr std::uint32_t crc16_preset = 0xFFFF;
+constexpr std::size_t chunk_size = 8192;
+
+void print_usage()
+{
+    printf("usage : \n\ttarvo [-option] file1 [file2] ...\n\ttarvo -a file1 [file2] ...(adler32 checksum)\n\t");
+    printf("tarvo -c crc.list (verify checksum, against list)\n\n");
+    printf("\nOptions :\n\t-a : prints adler32 checksum instead of crc32\n\t");
+    printf("-2 : use crc32 checksum* (default)\n\t");
+    printf("-6 : use crc16 checksum (unimplemented)\n\t");
+    printf("-t : use crc16-ccitt checksum\n\t");
+    printf("-c : verify checksum against a given list file (unimplemented)\n\t");
+    printf("-l : prints program notice and License Agreement\n\t");
+    printf("-h : prints this help and exit\n\n");
+}
+
+void print_notice(const char *program)
+{
+    fprintf(stderr, "%s (%s)\tcompiled on : %s\n\n", program, release, __DATE__);
+    fprintf(stderr, "This program is free software, distributed under the MIT License:\n"
+                    "you may use, copy, modify and distribute it, provided the copyright\n"
+                    "notice and the license text travel with it. It comes WITHOUT ANY\n"
+                    "WARRANTY; see the file LICENSE for the full text.\n\n");
+    fprintf(stderr, "Get the latest version of this software at %s.\nPlease support Open Source Software!\n\n",
+            homepage);
+}
+
+// Output that could not be written is a failure, whatever the run would have
+// returned otherwise.
+bool output_failed()
+{
+    return fflush(stdout) != 0 || ferror(stdout);
+}
+
+int finish(int status)
+{
+    if (output_failed()) {
+        fprintf(stderr, "tarvo: cannot write to standard output: %s\n", strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
+// Checksums one open stream chunk by chunk. Returns false when a read fails:
+// a read error is not the end of the file.
+bool checksum_stream(FILE *stream, int algorithm, std::uint32_t initial, std::uint32_t &value)
+{
+    static unsigned char buffer[chunk_size];
+    std::uint32_t running = algorithm == crc16_index ? crc16_preset : initial;
+    std::size_t count;
+    while ((count = fread(buffer, 1, chunk_size, stream)) > 0) {
+        const auto length = static_cast<std::int32_t>(count);
+        running = algorithm == crc16_index ? update_crc16c(buffer, length, running)
+                                           : fp(buffer, length, running);
+    }
+    if (ferror(stream))
+        return false;
+    value = algorithm == crc16_index ? finalize_crc16c(running) : running;
+    return true;
+}
+
+void print_result(int algorithm, std::uint32_t value, const char *name, const char *path)
+{
+    if (algorithm == crc16_index)
+        printf("%08hx\t%s \t%s\n", static_cast<unsigned short>(value), name, path);
+    else
+        printf("%08lx\t%s \t%s\n", static_cast<unsigned long>(value), name, path);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    fprintf(stderr, "tarvo v0.2.2 - check crc32 checksums.\n%s\n\n", copyright);
+
+    if (argc <= 1) {
+        print_usage();
+        return finish(10);
+    }
+
+    fp = update_crc32;
+    int algorithm = crc32_index;
+    std::uint32_t initial = 0;
+    int first_path = 1;
+
+    if (argv[1][0] == '-') {
+        first_path = 2;
+        switch (argv[1][1]) {
+        case '2':
+        case 'a':
+        case 'A':
+            if (argv[1][1] != '2') {
+                fp = update_adler32;
+                algorithm = adler32_index;
+                initial = 1;
+            }
+            if (argc <= 2) {
+                printf("Insufficient parameter(s), please specify one or more files\n\n");
+                print_usage();
+                return finish(9);
+            }
+            break;
+        case 't':
+            algorithm = crc16_index;
+            break;
+        case '6':
+        case 'c':
+            printf("Sorry, this option is still unimplemented :(\n\n");
+            return finish(8);
+        case 'l':
+        case 'L':
+        case 'v':
+            print_notice(argv[0]);
+            return finish(17);
+        case 'h':
+        case 'H':
+        case '-':
+            print_usage();
+            return finish(16);
+        default:
+            printf("\nInvalid parameter(s), type 'tarvo -h' for more information\n\n");
+            return finish(255);
+        }
+    }
+
+    const char *name = ALGORITHM[algorithm];
+    for (int i = first_path; i < argc; ++i) {
+        FILE *stream = fopen(argv[i], "rb");
+        if (!stream) {
+            fprintf(stderr, "error : unable to open '%s'\n", argv[i]);
+            continue;
+        }
+        std::uint32_t value = 0;
+        if (checksum_stream(stream, algorithm, initial, value))
+            print_result(algorithm, value, name, argv[i]);
+        else
+            fprintf(stderr, "error : unable to read '%s'\n", argv[i]);
+        fclose(stream);
+        // Stop early once standard output is lost: nothing more can be reported.
+        if (ferror(stdout))
+            return finish(0);
+    }
+    printf("\n");
+    return finish(0);
+}

@@ -1,0 +1,137 @@
+#include "process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_process {
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+result run(const std::vector<std::string> &argv, const options &how)
+{
+    int in[2], out[2], err[2];
+    check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+
+    std::vector<char *> args;
+    for (const auto &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t child = fork();
+    check(child >= 0, "fork");
+    if (child == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(in[0], 0);
+        dup2(err[1], 2);
+        switch (how.standard_output) {
+        case output_target::capture:
+            dup2(out[1], 1);
+            break;
+        case output_target::dev_full: {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, 1);
+            close(full);
+            break;
+        }
+        case output_target::closed:
+            close(1);
+            break;
+        case output_target::broken_pipe: {
+            int gone[2];
+            if (pipe(gone) != 0)
+                _exit(126);
+            close(gone[0]);
+            dup2(gone[1], 1);
+            close(gone[1]);
+            break;
+        }
+        }
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            if (fd > 2)
+                close(fd);
+        if (!how.working_directory.empty() && chdir(how.working_directory.c_str()) != 0)
+            _exit(126);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+
+    // Feed standard input and drain both outputs together, so that neither
+    // side can block on a full pipe.
+    signal(SIGPIPE, SIG_IGN);
+    result got;
+    std::size_t written = 0;
+    int input = in[1];
+    if (how.standard_input.empty()) {
+        close(input);
+        input = -1;
+    }
+    int open_outputs = 2;
+    bool out_open = true, err_open = true;
+    while (open_outputs > 0 || input >= 0) {
+        pollfd fds[3];
+        nfds_t n = 0;
+        if (out_open)
+            fds[n++] = {out[0], POLLIN, 0};
+        if (err_open)
+            fds[n++] = {err[0], POLLIN, 0};
+        if (input >= 0)
+            fds[n++] = {input, POLLOUT, 0};
+        if (poll(fds, n, -1) < 0) {
+            check(errno == EINTR, "poll");
+            continue;
+        }
+        for (nfds_t i = 0; i < n; ++i) {
+            if (!fds[i].revents)
+                continue;
+            if (fds[i].fd == input) {
+                const ssize_t w = write(input, how.standard_input.data() + written,
+                                        how.standard_input.size() - written);
+                if (w > 0)
+                    written += static_cast<std::size_t>(w);
+                if (w < 0 || written == how.standard_input.size()) {
+                    close(input);
+                    input = -1;
+                }
+                continue;
+            }
+            char chunk[65536];
+            const ssize_t r = read(fds[i].fd, chunk, sizeof chunk);
+            if (r > 0) {
+                (fds[i].fd == out[0] ? got.standard_output : got.standard_error).append(chunk, static_cast<std::size_t>(r));
+            } else {
+                (fds[i].fd == out[0] ? out_open : err_open) = false;
+                --open_outputs;
+            }
+        }
+    }
+    close(out[0]);
+    close(err[0]);
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        check(errno == EINTR, "waitpid");
+    if (WIFEXITED(status))
+        got.exit_status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        got.signal = WTERMSIG(status);
+    return got;
+}
+
+} // namespace test_process

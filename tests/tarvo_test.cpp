@@ -1,0 +1,243 @@
+// Runs the built tarvo as a process and compares standard output, standard
+// error and the exit status byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "fixture_dir.h"
+#include "process.h"
+#include "reference.h"
+
+namespace {
+
+const std::string banner = "tarvo v0.2.2 - check crc32 checksums.\n"
+                           "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+
+const std::string usage = "usage : \n"
+                          "\ttarvo [-option] file1 [file2] ...\n"
+                          "\ttarvo -a file1 [file2] ...(adler32 checksum)\n"
+                          "\ttarvo -c crc.list (verify checksum, against list)\n"
+                          "\n"
+                          "\n"
+                          "Options :\n"
+                          "\t-a : prints adler32 checksum instead of crc32\n"
+                          "\t-2 : use crc32 checksum* (default)\n"
+                          "\t-6 : use crc16 checksum (unimplemented)\n"
+                          "\t-t : use crc16-ccitt checksum\n"
+                          "\t-c : verify checksum against a given list file (unimplemented)\n"
+                          "\t-l : prints program notice and License Agreement\n"
+                          "\t-h : prints this help and exit\n"
+                          "\n";
+
+const std::string insufficient = "Insufficient parameter(s), please specify one or more files\n\n";
+const std::string unimplemented = "Sorry, this option is still unimplemented :(\n\n";
+const std::string invalid = "\nInvalid parameter(s), type 'tarvo -h' for more information\n\n";
+
+std::string hex8(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+std::string line(std::uint32_t value, const std::string &name, const std::string &path)
+{
+    return hex8(value) + "\t" + name + " \t" + path + "\n";
+}
+
+std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
+
+// Every test runs in a directory of its own with these files in it.
+class Tarvo : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.write("a.txt", "abc");
+        dir.write("empty", "");
+        dir.write("check", "123456789");
+        dir.write("ff100k", std::string(100000, '\xFF'));
+        dir.write("-name", "abc");
+    }
+
+    test_process::result tarvo(std::vector<std::string> args, test_process::output_target out = {}) const
+    {
+        args.insert(args.begin(), TARVO_PATH);
+        return test_process::run(args, {.standard_input = {}, .standard_output = out,
+                                        .working_directory = dir.path().string()});
+    }
+
+    fixture_dir dir;
+};
+
+struct run_case {
+    std::vector<std::string> args;
+    std::string standard_output;
+    std::string standard_error; // after the banner
+    int exit_status;
+};
+
+
+TEST_F(Tarvo, OptionsTextsStreamsAndStatuses)
+{
+    const std::vector<run_case> cases = {
+        {{}, usage, "", 10},
+        {{"-h"}, usage, "", 16},
+        {{"-H", "a.txt"}, usage, "", 16},
+        {{"--"}, usage, "", 16},
+        {{"--help"}, usage, "", 16},
+        {{"-2"}, insufficient + usage, "", 9},
+        {{"-a"}, insufficient + usage, "", 9},
+        {{"-A"}, insufficient + usage, "", 9},
+        {{"-c", "crc.list"}, unimplemented, "", 8},
+        {{"-6", "a.txt"}, unimplemented, "", 8},
+        {{"-"}, invalid, "", 255},
+        {{"-V"}, invalid, "", 255},
+        {{"-T", "a.txt"}, invalid, "", 255},
+        {{"-C"}, invalid, "", 255},
+        {{"-x", "a.txt"}, invalid, "", 255},
+        {{"-t"}, "\n", "", 0},
+    };
+    for (const auto &c : cases) {
+        const auto got = tarvo(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(got.standard_output, c.standard_output) << shown;
+        EXPECT_EQ(got.standard_error, banner + c.standard_error) << shown;
+        EXPECT_EQ(got.exit_status, c.exit_status) << shown;
+    }
+}
+
+TEST_F(Tarvo, ResultLinesOfEveryAlgorithm)
+{
+    const std::vector<run_case> cases = {
+        {{"a.txt"}, line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
+        {{"-2", "empty", "check", "ff100k"},
+         line(0, "CRC32", "empty") + line(0xcbf43926, "CRC32", "check") + line(0x68c6cec4, "CRC32", "ff100k") + "\n",
+         "", 0},
+        {{"-a", "empty", "check", "ff100k", "a.txt"},
+         line(1, "ADLER32", "empty") + line(0x091e01de, "ADLER32", "check") + line(0x149a302c, "ADLER32", "ff100k") +
+             line(0x024d0127, "ADLER32", "a.txt") + "\n",
+         "", 0},
+        {{"-t", "empty", "check", "ff100k", "a.txt"},
+         line(0x1d0f, "CRC16-CCITT", "empty") + line(0xe5cc, "CRC16-CCITT", "check") +
+             line(0x375b, "CRC16-CCITT", "ff100k") + line(0x8cda, "CRC16-CCITT", "a.txt") + "\n",
+         "", 0},
+        // Only the second character of the option counts.
+        {{"-2x", "a.txt"}, line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
+        {{"-adler", "a.txt"}, line(0x024d0127, "ADLER32", "a.txt") + "\n", "", 0},
+        {{"-Adler", "a.txt"}, line(0x024d0127, "ADLER32", "a.txt") + "\n", "", 0},
+        // After argument 1 every argument is a path.
+        {{"a.txt", "-a"}, line(0x352441c2, "CRC32", "a.txt") + "\n", open_error("-a"), 0},
+        {{"-a", "a.txt", "-t"}, line(0x024d0127, "ADLER32", "a.txt") + "\n", open_error("-t"), 0},
+        {{"-2", "-name"}, line(0x352441c2, "CRC32", "-name") + "\n", "", 0},
+        // Paths that cannot be opened are reported and skipped.
+        {{"a.txt", "missing", "check"},
+         line(0x352441c2, "CRC32", "a.txt") + line(0xcbf43926, "CRC32", "check") + "\n", open_error("missing"), 0},
+        {{"", "a.txt"}, line(0x352441c2, "CRC32", "a.txt") + "\n", open_error(""), 0},
+        {{"missing"}, "\n", open_error("missing"), 0},
+        {{"a.txt", "a.txt"}, line(0x352441c2, "CRC32", "a.txt") + line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
+    };
+    for (const auto &c : cases) {
+        const auto got = tarvo(c.args);
+        EXPECT_EQ(got.standard_output, c.standard_output) << c.args[0];
+        EXPECT_EQ(got.standard_error, banner + c.standard_error) << c.args[0];
+        EXPECT_EQ(got.exit_status, c.exit_status) << c.args[0];
+    }
+}
+
+TEST_F(Tarvo, ProgramNoticeGoesToStandardError)
+{
+    for (const std::string option : {"-l", "-L", "-v", "-license", "-version"}) {
+        const auto got = tarvo({option, "a.txt"});
+        EXPECT_EQ(got.standard_output, "") << option;
+        EXPECT_EQ(got.exit_status, 17) << option;
+        const std::string head = banner + TARVO_PATH + " (2004-07-15)\tcompiled on : ";
+        ASSERT_TRUE(got.standard_error.starts_with(head)) << got.standard_error;
+        // The build date, then the license notice and the web text.
+        const std::regex rest("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}\n\n"
+                              "This program is free software, distributed under the MIT License:\n"
+                              "[\\s\\S]*\n\n"
+                              "Get the latest version of this software at [^\n%]+\\.\n"
+                              "Please support Open Source Software!\n\n");
+        EXPECT_TRUE(std::regex_match(got.standard_error.substr(head.size()), rest)) << got.standard_error;
+    }
+}
+
+// Files around the 8192-byte read size: each chunk boundary is a place where
+// a lost or repeated chunk would show.
+TEST_F(Tarvo, FilesAroundTheChunkSize)
+{
+    std::mt19937 random(8192);
+    for (std::size_t size : {1ul, 8191ul, 8192ul, 8193ul, 16384ul, 16385ul, 100001ul}) {
+        std::string content(size, '\0');
+        for (auto &c : content)
+            c = static_cast<char>(random());
+        const std::string name = "random" + std::to_string(size);
+        dir.write(name, content);
+        const auto *data = reinterpret_cast<const unsigned char *>(content.data());
+        EXPECT_EQ(tarvo({name}).standard_output, line(reference::crc32(data, size), "CRC32", name) + "\n");
+        EXPECT_EQ(tarvo({"-a", name}).standard_output, line(reference::adler32(data, size), "ADLER32", name) + "\n");
+        EXPECT_EQ(tarvo({"-t", name}).standard_output,
+                  line(reference::crc16_direct(data, size), "CRC16-CCITT", name) + "\n");
+    }
+}
+
+// A read that fails after the file was opened is an error, not the end of
+// the file: no checksum of the bytes so far is printed.
+TEST_F(Tarvo, ReadErrorIsReportedAndTheLoopGoesOn)
+{
+    std::filesystem::create_directory(dir.path() / "folder");
+    for (const std::string option : {"-2", "-a", "-t"}) {
+        const auto got = tarvo({option, "folder", "a.txt"});
+        EXPECT_EQ(got.standard_output.find("folder"), std::string::npos) << option;
+        EXPECT_EQ(got.standard_output.substr(0, 8), option == "-t" ? "00008cda" : option == "-a" ? "024d0127" : "352441c2");
+        EXPECT_EQ(got.standard_error, banner + "error : unable to read 'folder'\n") << option;
+        EXPECT_EQ(got.exit_status, 0) << option;
+    }
+}
+
+// Output that cannot be written is a failure, whatever the run would have
+// returned.
+TEST_F(Tarvo, UnwritableStandardOutputFails)
+{
+    using test_process::output_target;
+    for (const auto target : {output_target::dev_full, output_target::closed}) {
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"a.txt"}, {"-h"}, {}, {"-a"}, {"-x"}, {"-c"}}) {
+            const auto got = tarvo(args, target);
+            EXPECT_EQ(got.exit_status, 1) << (args.empty() ? "" : args[0]);
+            EXPECT_TRUE(got.standard_error.starts_with(banner + "tarvo: cannot write to standard output: "))
+                << got.standard_error;
+        }
+    }
+    // The notice goes to standard error only, so a full standard output is
+    // no failure there.
+    EXPECT_EQ(tarvo({"-l"}, output_target::dev_full).exit_status, 17);
+}
+
+// A file past 4 GiB: zeros leave Adler-32's sum A alone and add A to B once
+// per byte, so the expected value follows without reading 4 GiB twice.
+class TarvoLarge : public Tarvo {};
+
+TEST_F(TarvoLarge, FileLargerThanFourGiB)
+{
+    const std::uint64_t zeros = (std::uint64_t{1} << 32) + 5;
+    const auto path = dir.write("large", "");
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "abc", 3, static_cast<off_t>(zeros)), 3);
+    close(fd);
+    const unsigned char abc[] = {'a', 'b', 'c'};
+    const std::uint32_t after_zeros = static_cast<std::uint32_t>(zeros % 65521) << 16 | 1;
+    const auto got = tarvo({"-a", "large"});
+    EXPECT_EQ(got.standard_output, line(reference::adler32(abc, 3, after_zeros), "ADLER32", "large") + "\n");
+    EXPECT_EQ(got.exit_status, 0);
+}
+
+} // namespace
