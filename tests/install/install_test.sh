@@ -148,6 +148,8 @@ tree)
   done < <(expected_files)
   for program in $PROGRAMS; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+    gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$BUILD_DIR/man/$program.1" ||
+      fail "share/man/man1/$program.1.gz is not the current page"
   done
   expect_no_tree_paths "$prefix"
   run_programs "$prefix/bin"
