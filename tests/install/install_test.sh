@@ -221,16 +221,19 @@ package)
 
   # An unpacked copy runs, and a user's project builds against it.
   dpkg-deb -x "$deb" "$scratch/root"
+  cmp -s "$scratch/root/usr/share/doc/tarvo/copyright" "$SOURCE_DIR/LICENSE" ||
+    fail "the package's copyright file is not the license"
   run_programs "$scratch/root/usr/bin"
   expect_no_tree_paths "$scratch/root"
   if has_program lunek; then consumer_with_cmake "$scratch/root/usr"; fi
 
-  # The archive holds the same files below its top directory.
+  # The archive holds the same files below its top directory, but for the
+  # copyright file of Debian's layout.
   mkdir "$scratch/archive"
   tar -xzf "$tgz" -C "$scratch/archive"
   (cd "$scratch/archive/tarvo-$VERSION-Linux" && find . -type f | sed 's|^\./|./usr/|' | sort) \
     >"$scratch/tgz.files"
-  diff "$scratch/deb.files" "$scratch/tgz.files" >&2 || fail "the .deb and the .tar.gz differ"
+  diff <(grep -vxF ./usr/share/doc/tarvo/copyright "$scratch/deb.files") "$scratch/tgz.files" >&2 || fail "the .deb and the .tar.gz differ"
   ;;
 *)
   fail "unknown check $check"
