@@ -6,9 +6,9 @@
 #
 # Usage: install_test.sh CHECK [ARGUMENT]
 # The build's settings come from the environment (tests/install/CMakeLists.txt
-# sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CXX, GENERATOR, VERSION and
-# LIBDIR (the library directory below the prefix) and PROGRAMS (the programs
-# built, blank-separated).
+# sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CXX, GENERATOR, VERSION,
+# LIBDIR (the library directory below the prefix), TARVO (the built program)
+# and PROGRAMS (the programs built, blank-separated).
 set -euo pipefail
 
 check=$1
@@ -192,7 +192,7 @@ man-options)
   # Every option that tarvo's usage text lists has its entry in the page.
   require_tool groff
   rendered=$(groff -man -Tascii -P-cbou "$BUILD_DIR/man/tarvo.1" 2>/dev/null)
-  options=$("$BUILD_DIR/bin/tarvo" -h 2>/dev/null | sed -n 's/^\t\(-.\) : .*/\1/p' || true)
+  options=$("$TARVO" -h 2>/dev/null | sed -n 's/^\t\(-.\) : .*/\1/p' || true)
   [ -n "$options" ] || fail "tarvo -h lists no options"
   for option in $options; do
     grep -qE "^ {7}(-[^ ,]+, )*$option([ ,]|$)" <<<"$rendered" || fail "tarvo.1 has no entry for $option"
