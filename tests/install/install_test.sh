@@ -115,6 +115,10 @@ consumer_with_pkg_config() {
   "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror \
     "$SOURCE_DIR/tests/install/consumer/consumer.cpp" $flags -o "$scratch/consumer" ||
     fail "the consumer does not build with: $flags"
+  # shellcheck disable=SC2086
+  "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror -shared -fPIC -Wl,--no-undefined \
+    "$SOURCE_DIR/tests/install/consumer/shared.cpp" $flags -o "$scratch/libconsumer_shared.so" ||
+    fail "the class does not link into a shared library with: $flags"
   make_inputs
   expect_stdout "cbf43926\n352441c2\t$scratch/data/abc.txt\n" \
     "$scratch/consumer" "$scratch/data/abc.txt"
