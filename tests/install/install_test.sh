@@ -31,12 +31,12 @@ has_program() {
 }
 
 # expect_stdout EXPECTED COMMAND...: COMMAND's standard output must be
-# exactly EXPECTED (a printf format) and its status 0. Its standard input is
+# exactly EXPECTED (with printf's backslash escapes) and its status 0. Its standard input is
 # the file named by $input, or empty.
 expect_stdout() {
   local expected=$1
   shift
-  printf "$expected" >"$scratch/expected"
+  printf '%b' "$expected" >"$scratch/expected"
   "$@" >"$scratch/actual" <"${input:-/dev/null}" || fail "status $? from $*"
   cmp -s "$scratch/expected" "$scratch/actual" || {
     diff <(od -c "$scratch/expected") <(od -c "$scratch/actual") >&2 || true
@@ -107,10 +107,10 @@ consumer_with_cmake() {
 consumer_with_pkg_config() {
   require_tool pkg-config
   local prefix=$1 flags
-  flags=$(PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_PATH= \
-    pkg-config --cflags --libs tarvo) || fail "pkg-config does not find tarvo in $prefix"
-  [ "$(PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" pkg-config --modversion tarvo)" = "$VERSION" ] ||
-    fail "the .pc file does not give version $VERSION"
+  # pkg-config looks in PREFIX and nowhere else.
+  pkg_config() { PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_PATH='' pkg-config "$@"; }
+  flags=$(pkg_config --cflags --libs tarvo) || fail "pkg-config does not find tarvo in $prefix"
+  [ "$(pkg_config --modversion tarvo)" = "$VERSION" ] || fail "the .pc file does not give version $VERSION"
   # shellcheck disable=SC2086 # the flags are words
   "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror \
     "$SOURCE_DIR/tests/install/consumer/consumer.cpp" $flags -o "$scratch/consumer" ||
