@@ -91,14 +91,21 @@ function(tarvo_keep_include_dirs_in_build target)
   set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${kept}")
 endfunction()
 
+# Users may link the installed archives into shared libraries of their own,
+# so their code is position independent. Nothing outside may replace one of
+# their functions, so calls between them stay direct and can be inlined, as
+# in an executable.
+function(tarvo_position_independent target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>:-fno-semantic-interposition>)
+endfunction()
+
 # The CRC-32 class, for other projects: find_package(tarvo) gives the target
 # tarvo::tarvo, pkg-config the package tarvo.
 if(TARGET tarvo_class)
-  set_target_properties(tarvo_class PROPERTIES
-    OUTPUT_NAME tarvo
-    EXPORT_NAME tarvo
-    # Consumers may link the archive into a shared library of their own.
-    POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(tarvo_class PROPERTIES OUTPUT_NAME tarvo EXPORT_NAME tarvo)
+  tarvo_position_independent(tarvo_class)
   target_include_directories(tarvo_class INTERFACE
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   tarvo_keep_include_dirs_in_build(tarvo_class)
@@ -114,11 +121,11 @@ if(TARGET tarvo_class)
     get_target_property(type ${internal} TYPE)
     tarvo_keep_include_dirs_in_build(${internal})
     if(type STREQUAL "STATIC_LIBRARY")
-      set_target_properties(${internal} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      tarvo_position_independent(${internal})
       string(APPEND tarvo_private_libs
         " \${libdir}/${tarvo_private_subdir}/$<TARGET_FILE_NAME:${internal}>")
     elseif(type STREQUAL "OBJECT_LIBRARY")
-      set_target_properties(${internal} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      tarvo_position_independent(${internal})
     elseif(NOT type STREQUAL "INTERFACE_LIBRARY")
       message(FATAL_ERROR "tarvo_class links ${internal}, a ${type}: "
         "only static, object and interface libraries can be installed with it")
