@@ -6,9 +6,12 @@
 #
 # Usage: install_test.sh CHECK [ARGUMENT]
 # The build's settings come from the environment (tests/install/CMakeLists.txt
-# sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CXX, GENERATOR, VERSION,
-# LIBDIR (the library directory below the prefix), TARVO (the built program)
-# and PROGRAMS (the programs built, blank-separated).
+# sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, VERSION, LIBDIR (the
+# library directory below the prefix), TARVO (the built program), PROGRAMS
+# (the programs built, blank-separated); and what a user's project is built
+# with: CXX, GENERATOR, TOOLCHAIN, BUILD_CXX_FLAGS, BUILD_EXE_LINKER_FLAGS,
+# BUILD_SHARED_LINKER_FLAGS, and EMULATOR with CROSSCOMPILING (1 or 0) for a
+# build for another processor.
 set -euo pipefail
 
 check=$1
@@ -26,6 +29,12 @@ require_tool() {
   command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed" >&2; exit 77; }
 }
 
+# Runs a program built for the target, through the emulator if there is one.
+run_target() {
+  # shellcheck disable=SC2086 # the emulator is a command and its options
+  ${EMULATOR:-} "$@"
+}
+
 has_program() {
   [[ " $PROGRAMS " == *" $1 "* ]]
 }
@@ -37,7 +46,7 @@ expect_stdout() {
   local expected=$1
   shift
   printf '%b' "$expected" >"$scratch/expected"
-  "$@" >"$scratch/actual" <"${input:-/dev/null}" || fail "status $? from $*"
+  run_target "$@" >"$scratch/actual" <"${input:-/dev/null}" || fail "status $? from $*"
   cmp -s "$scratch/expected" "$scratch/actual" || {
     diff <(od -c "$scratch/expected") <(od -c "$scratch/actual") >&2 || true
     fail "unexpected output from $*"
@@ -85,9 +94,17 @@ expect_no_tree_paths() {
 # consumer_with_cmake PREFIX: the user's project finds the package in PREFIX
 # and nowhere else, builds and prints the catalogue values.
 consumer_with_cmake() {
-  local prefix=$1 build="$scratch/consumer-cmake"
-  "$CMAKE" -S "$SOURCE_DIR/tests/install/consumer" -B "$build" -G "$GENERATOR" \
-    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$prefix" \
+  local prefix=$1 build="$scratch/consumer-cmake" toolchain=()
+  if [ -n "$TOOLCHAIN" ]; then
+    # The package is on this machine, not below the target's root.
+    printf 'include("%s")\nset(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)\n' "$TOOLCHAIN" \
+      >"$scratch/toolchain.cmake"
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$scratch/toolchain.cmake")
+  fi
+  "$CMAKE" -S "$SOURCE_DIR/tests/install/consumer" -B "$build" -G "$GENERATOR" "${toolchain[@]}" \
+    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$BUILD_CXX_FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="$BUILD_EXE_LINKER_FLAGS" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$BUILD_SHARED_LINKER_FLAGS" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$scratch/configure.log" 2>&1 ||
     { cat "$scratch/configure.log" >&2; fail "the consumer project does not configure"; }
@@ -112,12 +129,13 @@ consumer_with_pkg_config() {
   flags=$(pkg_config --cflags --libs tarvo) || fail "pkg-config does not find tarvo in $prefix"
   [ "$(pkg_config --modversion tarvo)" = "$VERSION" ] || fail "the .pc file does not give version $VERSION"
   # shellcheck disable=SC2086 # the flags are words
-  "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror \
-    "$SOURCE_DIR/tests/install/consumer/consumer.cpp" $flags -o "$scratch/consumer" ||
-    fail "the consumer does not build with: $flags"
+  "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror $BUILD_CXX_FLAGS \
+    "$SOURCE_DIR/tests/install/consumer/consumer.cpp" $flags $BUILD_EXE_LINKER_FLAGS \
+    -o "$scratch/consumer" || fail "the consumer does not build with: $flags"
   # shellcheck disable=SC2086
-  "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror -shared -fPIC -Wl,--no-undefined \
-    "$SOURCE_DIR/tests/install/consumer/shared.cpp" $flags -o "$scratch/libconsumer_shared.so" ||
+  "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror $BUILD_CXX_FLAGS -shared -fPIC \
+    "$SOURCE_DIR/tests/install/consumer/shared.cpp" $flags $BUILD_SHARED_LINKER_FLAGS \
+    -o "$scratch/libconsumer_shared.so" ||
     fail "the class does not link into a shared library with: $flags"
   make_inputs
   expect_stdout "cbf43926\n352441c2\t$scratch/data/abc.txt\n" \
@@ -196,7 +214,7 @@ man-options)
   # Every option that tarvo's usage text lists has its entry in the page.
   require_tool groff
   rendered=$(groff -man -Tascii -P-cbou "$BUILD_DIR/man/tarvo.1" 2>/dev/null)
-  options=$("$TARVO" -h 2>/dev/null | sed -n 's/^\t\(-.\) : .*/\1/p' || true)
+  options=$(run_target "$TARVO" -h 2>/dev/null | sed -n 's/^\t\(-.\) : .*/\1/p' || true)
   [ -n "$options" ] || fail "tarvo -h lists no options"
   for option in $options; do
     grep -qE "^ {7}(-[^ ,]+, )*$option([ ,]|$)" <<<"$rendered" || fail "tarvo.1 has no entry for $option"
@@ -204,6 +222,11 @@ man-options)
   ;;
 package)
   require_tool dpkg-deb
+  if [ "$CROSSCOMPILING" = 1 ]; then
+    # cpack labels a .deb with the architecture of the machine it runs on.
+    echo "SKIP: the packages are checked in native builds only" >&2
+    exit 77
+  fi
   "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$scratch/packages" \
     >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
   deb="$scratch/packages/tarvo_${VERSION}_$(dpkg --print-architecture).deb"
