@@ -14,12 +14,7 @@ set(tarvo_private_subdir tarvo)
 set(TARVO_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/${tarvo_private_subdir})
 
 # The programs, each with its manual page.
-set(tarvo_installed_programs)
-foreach(program tarvo lunek skavel)
-  if(TARGET ${program})
-    list(APPEND tarvo_installed_programs ${program})
-  endif()
-endforeach()
+set(tarvo_installed_programs tarvo lunek skavel)
 install(TARGETS ${tarvo_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages: the version and web address come from the project, and each
@@ -103,71 +98,69 @@ endfunction()
 
 # The CRC-32 class, for other projects: find_package(tarvo) gives the target
 # tarvo::tarvo, pkg-config the package tarvo.
-if(TARGET tarvo_class)
-  set_target_properties(tarvo_class PROPERTIES OUTPUT_NAME tarvo EXPORT_NAME tarvo)
-  tarvo_position_independent(tarvo_class)
-  target_include_directories(tarvo_class INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  tarvo_keep_include_dirs_in_build(tarvo_class)
-  install(TARGETS tarvo_class EXPORT tarvoTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+set_target_properties(tarvo_class PROPERTIES OUTPUT_NAME tarvo EXPORT_NAME tarvo)
+tarvo_position_independent(tarvo_class)
+target_include_directories(tarvo_class INTERFACE
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+tarvo_keep_include_dirs_in_build(tarvo_class)
+install(TARGETS tarvo_class EXPORT tarvoTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-  set(tarvo_private_libs)
-  set(tarvo_internal_targets)
-  tarvo_internal_link_targets(tarvo_class tarvo_internal_targets)
-  foreach(internal IN LISTS tarvo_internal_targets)
-    get_target_property(type ${internal} TYPE)
-    tarvo_keep_include_dirs_in_build(${internal})
-    if(type STREQUAL "STATIC_LIBRARY")
-      tarvo_position_independent(${internal})
-      string(APPEND tarvo_private_libs
-        " \${libdir}/${tarvo_private_subdir}/$<TARGET_FILE_NAME:${internal}>")
-    elseif(type STREQUAL "OBJECT_LIBRARY")
-      tarvo_position_independent(${internal})
-    elseif(NOT type STREQUAL "INTERFACE_LIBRARY")
-      message(FATAL_ERROR "tarvo_class links ${internal}, a ${type}: "
-        "only static, object and interface libraries can be installed with it")
-    endif()
-    install(TARGETS ${internal} EXPORT tarvoTargets
-      ARCHIVE DESTINATION ${TARVO_INSTALL_PRIVATE_LIBDIR}
-      OBJECTS DESTINATION ${TARVO_INSTALL_PRIVATE_LIBDIR}/objects)
-  endforeach()
-
-  add_library(tarvo::tarvo ALIAS tarvo_class)
-  install(EXPORT tarvoTargets NAMESPACE tarvo::
-    DESTINATION ${TARVO_INSTALL_CMAKEDIR})
-  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tarvoConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/tarvoConfig.cmake
-    INSTALL_DESTINATION ${TARVO_INSTALL_CMAKEDIR})
-  # 0.x: a new minor version may change the interface.
-  write_basic_package_version_file(${PROJECT_BINARY_DIR}/tarvoConfigVersion.cmake
-    COMPATIBILITY SameMinorVersion)
-  install(FILES ${PROJECT_BINARY_DIR}/tarvoConfig.cmake
-    ${PROJECT_BINARY_DIR}/tarvoConfigVersion.cmake
-    DESTINATION ${TARVO_INSTALL_CMAKEDIR})
-
-  # The .pc file finds the prefix from its own place, so the installed tree
-  # (and an unpacked package) can be moved.
-  foreach(dir LIBDIR INCLUDEDIR)
-    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-      set(tarvo_pc_${dir} "${CMAKE_INSTALL_${dir}}")
-    else()
-      set(tarvo_pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
-    endif()
-  endforeach()
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-    set(tarvo_pc_prefix "${CMAKE_INSTALL_PREFIX}")
-  else()
-    file(RELATIVE_PATH tarvo_pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-    string(REGEX REPLACE "/$" "" tarvo_pc_up "${tarvo_pc_up}")
-    set(tarvo_pc_prefix "\${pcfiledir}/${tarvo_pc_up}")
+set(tarvo_private_libs)
+set(tarvo_internal_targets)
+tarvo_internal_link_targets(tarvo_class tarvo_internal_targets)
+foreach(internal IN LISTS tarvo_internal_targets)
+  get_target_property(type ${internal} TYPE)
+  tarvo_keep_include_dirs_in_build(${internal})
+  if(type STREQUAL "STATIC_LIBRARY")
+    tarvo_position_independent(${internal})
+    string(APPEND tarvo_private_libs
+      " \${libdir}/${tarvo_private_subdir}/$<TARGET_FILE_NAME:${internal}>")
+  elseif(type STREQUAL "OBJECT_LIBRARY")
+    tarvo_position_independent(${internal})
+  elseif(NOT type STREQUAL "INTERFACE_LIBRARY")
+    message(FATAL_ERROR "tarvo_class links ${internal}, a ${type}: "
+      "only static, object and interface libraries can be installed with it")
   endif()
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/tarvo.pc.in
-    ${PROJECT_BINARY_DIR}/tarvo.pc.configured @ONLY)
-  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/tarvo.pc
-    INPUT ${PROJECT_BINARY_DIR}/tarvo.pc.configured)
-  install(FILES ${PROJECT_BINARY_DIR}/tarvo.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  install(TARGETS ${internal} EXPORT tarvoTargets
+    ARCHIVE DESTINATION ${TARVO_INSTALL_PRIVATE_LIBDIR}
+    OBJECTS DESTINATION ${TARVO_INSTALL_PRIVATE_LIBDIR}/objects)
+endforeach()
+
+add_library(tarvo::tarvo ALIAS tarvo_class)
+install(EXPORT tarvoTargets NAMESPACE tarvo::
+  DESTINATION ${TARVO_INSTALL_CMAKEDIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tarvoConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/tarvoConfig.cmake
+  INSTALL_DESTINATION ${TARVO_INSTALL_CMAKEDIR})
+# 0.x: a new minor version may change the interface.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tarvoConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/tarvoConfig.cmake
+  ${PROJECT_BINARY_DIR}/tarvoConfigVersion.cmake
+  DESTINATION ${TARVO_INSTALL_CMAKEDIR})
+
+# The .pc file finds the prefix from its own place, so the installed tree
+# (and an unpacked package) can be moved.
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(tarvo_pc_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(tarvo_pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(tarvo_pc_prefix "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH tarvo_pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" tarvo_pc_up "${tarvo_pc_up}")
+  set(tarvo_pc_prefix "\${pcfiledir}/${tarvo_pc_up}")
 endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/tarvo.pc.in
+  ${PROJECT_BINARY_DIR}/tarvo.pc.configured @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/tarvo.pc
+  INPUT ${PROJECT_BINARY_DIR}/tarvo.pc.configured)
+install(FILES ${PROJECT_BINARY_DIR}/tarvo.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

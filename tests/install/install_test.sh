@@ -35,10 +35,6 @@ run_target() {
   ${EMULATOR:-} "$@"
 }
 
-has_program() {
-  [[ " $PROGRAMS " == *" $1 "* ]]
-}
-
 # expect_stdout EXPECTED COMMAND...: COMMAND's standard output must be
 # exactly EXPECTED (with printf's backslash escapes) and its status 0. Its standard input is
 # the file named by $input, or empty.
@@ -68,13 +64,9 @@ run_programs() {
   cd "$scratch/data"
   expect_stdout 'cbf43926\tCRC32 \tcheck.txt\n352441c2\tCRC32 \tabc.txt\n\n' \
     "$bin/tarvo" check.txt abc.txt
-  if has_program lunek; then
-    expect_stdout 'cbf43926\tcheck.txt\n352441c2\tabc.txt\n' "$bin/lunek" check.txt abc.txt
-  fi
-  if has_program skavel; then
-    printf 'abc\n' >"$scratch/line"
-    input="$scratch/line" expect_stdout 'Enter a string : \n352441c2\t"abc"\n\n' "$bin/skavel"
-  fi
+  expect_stdout 'cbf43926\tcheck.txt\n352441c2\tabc.txt\n' "$bin/lunek" check.txt abc.txt
+  printf 'abc\n' >"$scratch/line"
+  input="$scratch/line" expect_stdout 'Enter a string : \n352441c2\t"abc"\n\n' "$bin/skavel"
   cd - >/dev/null
 }
 
@@ -151,14 +143,12 @@ expected_files() {
   done
   echo "share/doc/tarvo/README.md"
   echo "share/doc/tarvo/LICENSE"
-  if has_program lunek; then
-    echo "include/tarvo.h"
-    echo "$LIBDIR/libtarvo.a"
-    echo "$LIBDIR/cmake/tarvo/tarvoConfig.cmake"
-    echo "$LIBDIR/cmake/tarvo/tarvoConfigVersion.cmake"
-    echo "$LIBDIR/cmake/tarvo/tarvoTargets.cmake"
-    echo "$LIBDIR/pkgconfig/tarvo.pc"
-  fi
+  echo "include/tarvo.h"
+  echo "$LIBDIR/libtarvo.a"
+  echo "$LIBDIR/cmake/tarvo/tarvoConfig.cmake"
+  echo "$LIBDIR/cmake/tarvo/tarvoConfigVersion.cmake"
+  echo "$LIBDIR/cmake/tarvo/tarvoTargets.cmake"
+  echo "$LIBDIR/pkgconfig/tarvo.pc"
 }
 
 case $check in
@@ -252,7 +242,7 @@ package)
     fail "the package's copyright file is not the license"
   run_programs "$scratch/root/usr/bin"
   expect_no_tree_paths "$scratch/root"
-  if has_program lunek; then consumer_with_cmake "$scratch/root/usr"; fi
+  consumer_with_cmake "$scratch/root/usr"
 
   # The archive holds the same files below its top directory, but for the
   # copyright file of Debian's layout.
