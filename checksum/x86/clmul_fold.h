@@ -1,0 +1,225 @@
+#pragma once
+// CRC folding with carry-less multiplication, for the 128-bit (PCLMULQDQ)
+// and 512-bit (VPCLMULQDQ) units, which include this header after their
+// target flags are set. Everything here has internal linkage, so each unit
+// keeps its own copy built for its own instruction set.
+//
+// The message is cut into 128-bit blocks. A block B followed by D more
+// message bits contributes B(x) * x^D to the message polynomial; splitting B
+// into halves H * x^64 + L, that is H * x^(D+64) + L * x^D, and two carry-less
+// products of the 64-bit halves with x^(D+64) mod G and x^D mod G give a
+// 128-bit value congruent to it modulo G, which is XORed into the block D
+// bits later. Several blocks are carried side by side so that the products
+// overlap; at the end they are folded into one block, which is congruent to
+// the whole message so far. The portable kernel then takes that block as a
+// 16-byte message from state zero, and the last bytes after it.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "carryless.h"
+#include "kernels.h"
+
+namespace {
+
+struct multipliers {
+    std::uint64_t low, high; // for the low and the high 64-bit half of a block
+};
+
+// CRC-32/ISO-HDLC, reflected: a block is used as loaded (little-endian), its
+// first byte in the low bits, and the low bit of each byte is the highest
+// power of x. The low half is H. A 64-bit carry-less product of reflected
+// operands comes out one bit off, a factor x, and a 32-bit remainder r put in
+// the low 32 bits of its lane stands for x^32 * r: so the multiplier for a
+// factor x^k is x^(k-33) mod G, reflected.
+struct reflected_crc32 {
+    static constexpr std::uint64_t generator = 0x04C11DB7;
+
+    static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
+    {
+        return carryless::reflect(carryless::x_pow_mod(n, generator, 32), 32);
+    }
+
+    static constexpr multipliers fold_by(unsigned distance)
+    {
+        return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
+    }
+
+    static constexpr bool swap_bytes = false;
+
+    // The register is XORed into the first four message bytes.
+    static __m128i initial(std::uint32_t reg) { return _mm_cvtsi32_si128(static_cast<int>(reg)); }
+
+    static std::uint32_t finish(const unsigned char *block, const unsigned char *tail, std::size_t length)
+    {
+        return crc32_kernels::portable(crc32_kernels::portable(0, block, 16), tail, length);
+    }
+
+};
+
+// The 16-bit CRC over 0x1021 in its direct form, not reflected: a block is
+// loaded with its bytes reversed, so that the first byte lands in the top
+// bits and bit k is the coefficient of x^k. The high half is H, and
+// products come out exact: the multiplier for x^k is x^k mod G.
+struct direct_crc16 {
+    static constexpr std::uint64_t generator = 0x1021;
+
+    static constexpr multipliers fold_by(unsigned distance)
+    {
+        return {carryless::x_pow_mod(distance, generator, 16), carryless::x_pow_mod(distance + 64, generator, 16)};
+    }
+
+    static constexpr bool swap_bytes = true;
+
+    // The register is XORed into the first two message bytes, the top of the
+    // first block.
+    static __m128i initial(std::uint32_t direct) { return _mm_set_epi32(static_cast<int>(direct << 16), 0, 0, 0); }
+
+    static std::uint32_t finish(const unsigned char *block, const unsigned char *tail, std::size_t length)
+    {
+        return crc16_kernels::portable(crc16_kernels::portable(0, block, 16), tail, length);
+    }
+
+};
+
+// 128-bit blocks one at a time.
+struct xmm {
+    using vector = __m128i;
+    static constexpr std::size_t bytes = 16;
+
+    static vector load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+
+    static vector reverse_bytes(vector v)
+    {
+        return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+
+    static vector broadcast(multipliers m)
+    {
+        return _mm_set_epi64x(static_cast<long long>(m.high), static_cast<long long>(m.low));
+    }
+
+    // block * x^D + next, with `by` the multipliers for D.
+    static vector fold(vector block, vector by, vector next)
+    {
+        return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(block, by, 0x00), _mm_clmulepi64_si128(block, by, 0x11)),
+                             next);
+    }
+
+    static vector widen(__m128i block) { return block; }
+
+    static vector exclusive_or(vector a, vector b) { return _mm_xor_si128(a, b); }
+
+    template <typename Order>
+    static __m128i narrow(vector v)
+    {
+        return v;
+    }
+};
+
+#ifdef __AVX512F__
+// Four 128-bit blocks side by side in one 512-bit register.
+struct zmm {
+    using vector = __m512i;
+    static constexpr std::size_t bytes = 64;
+
+    static vector load(const unsigned char *at) { return _mm512_loadu_si512(at); }
+
+    static vector reverse_bytes(vector v)
+    {
+        // Bytes 15 down to 0 of each 128-bit lane.
+        const __m512i reverse = _mm512_set4_epi64(0x0001020304050607, 0x08090A0B0C0D0E0F, 0x0001020304050607,
+                                                  0x08090A0B0C0D0E0F);
+        return _mm512_shuffle_epi8(v, reverse);
+    }
+
+    static vector broadcast(multipliers m)
+    {
+        const auto low = static_cast<long long>(m.low), high = static_cast<long long>(m.high);
+        return _mm512_set4_epi64(high, low, high, low);
+    }
+
+    static vector fold(vector block, vector by, vector next)
+    {
+        // 0x96: the XOR of all three operands.
+        return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(block, by, 0x00),
+                                         _mm512_clmulepi64_epi128(block, by, 0x11), next, 0x96);
+    }
+
+    static vector widen(__m128i block) { return _mm512_zextsi128_si512(block); }
+
+    static vector exclusive_or(vector a, vector b) { return _mm512_xor_si512(a, b); }
+
+    // The four blocks, first to last, folded into one.
+    template <typename Order>
+    static __m128i narrow(vector v)
+    {
+        const __m128i by = xmm::broadcast(Order::fold_by(128));
+        // (The zero-masking forms of the extraction keep GCC 12's headers
+        // from warning of an undefined source.)
+        __m128i block = _mm512_maskz_extracti32x4_epi32(0xF, v, 0);
+        block = xmm::fold(block, by, _mm512_maskz_extracti32x4_epi32(0xF, v, 1));
+        block = xmm::fold(block, by, _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
+        return xmm::fold(block, by, _mm512_maskz_extracti32x4_epi32(0xF, v, 3));
+    }
+};
+#endif
+
+template <typename Order, typename Vector>
+typename Vector::vector load(const unsigned char *at)
+{
+    if constexpr (Order::swap_bytes)
+        return Vector::reverse_bytes(Vector::load(at));
+    else
+        return Vector::load(at);
+}
+
+// Folds `lanes` vectors side by side while at least that many remain, then
+// one vector at a time, then one 128-bit block at a time, and hands the
+// folded block and the last bytes to the portable kernel. Inputs shorter
+// than `lanes` vectors go to `narrower` instead.
+template <typename Order, typename Vector, std::size_t lanes>
+std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length, kernel_function *narrower)
+{
+    using vector = typename Vector::vector;
+    constexpr std::size_t stride = lanes * Vector::bytes;
+    if (length < stride)
+        return narrower(state, data, length);
+
+    vector sum[lanes];
+    for (std::size_t i = 0; i < lanes; ++i)
+        sum[i] = load<Order, Vector>(data + i * Vector::bytes);
+    sum[0] = Vector::exclusive_or(sum[0], Vector::widen(Order::initial(state)));
+    data += stride;
+    length -= stride;
+
+    const vector across_stride = Vector::broadcast(Order::fold_by(8 * stride));
+    while (length >= stride) {
+        for (std::size_t i = 0; i < lanes; ++i)
+            sum[i] = Vector::fold(sum[i], across_stride, load<Order, Vector>(data + i * Vector::bytes));
+        data += stride;
+        length -= stride;
+    }
+
+    const vector across_vector = Vector::broadcast(Order::fold_by(8 * Vector::bytes));
+    vector folded = sum[0];
+    for (std::size_t i = 1; i < lanes; ++i)
+        folded = Vector::fold(folded, across_vector, sum[i]);
+    for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
+        folded = Vector::fold(folded, across_vector, load<Order, Vector>(data));
+
+    __m128i block = Vector::template narrow<Order>(folded);
+    const __m128i across_block = xmm::broadcast(Order::fold_by(128));
+    for (; length >= 16; data += 16, length -= 16)
+        block = xmm::fold(block, across_block, load<Order, xmm>(data));
+
+    alignas(16) unsigned char bytes[16];
+    if constexpr (Order::swap_bytes)
+        block = xmm::reverse_bytes(block);
+    _mm_store_si128(reinterpret_cast<__m128i *>(bytes), block);
+    return Order::finish(bytes, data, length);
+}
+
+} // namespace
