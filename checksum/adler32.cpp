@@ -13,6 +13,39 @@ namespace {
 
 using adler32_bounds::modulus;
 
+// Byte by byte, so the result is the same on every byte order.
+std::uint64_t load_little_endian(const unsigned char *at)
+{
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i)
+        word = (word << 8) | at[i];
+    return word;
+}
+
+// Groups of 32 bytes as four 64-bit words, the sums in 16-bit lanes (SWAR).
+// Over a group, A gains the sum of its bytes and B gains 32 times A plus the
+// bytes weighted 32 down to 1: word w's bytes weigh 8 for each later word
+// plus 8 down to 1 within the word. With the even bytes of each word in one
+// set of lanes and the odd bytes in another, the product with a multiplier
+// gathers in its top lane each lane times the multiplier's lane in the
+// mirrored place: one multiplication forms a weighted sum of four lanes.
+constexpr std::size_t group_words = 4, group_bytes = 8 * group_words;
+constexpr std::uint64_t low_bytes = 0x00FF00FF00FF00FF;
+constexpr std::uint64_t ones = 0x0001000100010001;
+constexpr std::uint64_t even_weights = 0x0008000600040002; // bytes 0, 2, 4, 6 weigh 8, 6, 4, 2
+constexpr std::uint64_t odd_weights = 0x0007000500030001;  // bytes 1, 3, 5, 7 weigh 7, 5, 3, 1
+
+constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
+{
+    return static_cast<std::uint32_t>((lanes * multiplier) >> 48);
+}
+
+// No lane of any product may reach 2^16, or a carry would cross into the
+// next: the largest is the weighted sum of words counted once per later
+// word, 255 * 2 * (3 + 2 + 1) in each of four lanes.
+static_assert(4 * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
+static_assert(4 * 255 * group_words * 8 < 0x10000);
+
 constexpr std::array kernels{
 #ifdef CHECKSUM_X86_KERNELS
     kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni},
@@ -31,12 +64,16 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
     while (length > 0) {
         std::size_t run = std::min(length, adler32_bounds::longest_run);
         length -= run;
-        // Eight bytes at a time: B gains eight times A and the bytes weighted
-        // 8 down to 1, A the plain sum, which keeps the additions apart.
-        for (; run >= 8; run -= 8, data += 8) {
-            b += 8 * a + 8u * data[0] + 7u * data[1] + 6u * data[2] + 5u * data[3] + 4u * data[4] + 3u * data[5] +
-                 2u * data[6] + data[7];
-            a += 0u + data[0] + data[1] + data[2] + data[3] + data[4] + data[5] + data[6] + data[7];
+        for (; run >= group_bytes; run -= group_bytes, data += group_bytes) {
+            std::uint64_t even = 0, odd = 0, earlier = 0;
+            for (std::size_t word = 0; word < group_words; ++word) {
+                earlier += even + odd;
+                const std::uint64_t bytes = load_little_endian(data + 8 * word);
+                even += bytes & low_bytes;
+                odd += (bytes >> 8) & low_bytes;
+            }
+            b += group_bytes * a + 8 * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
+            a += top_lane(even + odd, ones);
         }
         for (; run > 0; --run) {
             a += *data++;

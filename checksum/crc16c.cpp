@@ -90,11 +90,13 @@ using chosen = chosen_kernel<kernels>;
 std::uint32_t crc16_kernels::portable(std::uint32_t direct, const unsigned char *data, std::size_t length)
 {
     for (; length >= slice_bytes; data += slice_bytes, length -= slice_bytes) {
-        // The register covers the first two bytes of the group.
-        std::uint32_t next = slices[slice_bytes - 1][data[0] ^ (direct >> 8)] ^ slices[slice_bytes - 2][data[1] ^ (direct & 0xFF)];
+        // Bytes 2 to 15 do not depend on the register: their share is summed
+        // first, off the chain from one group to the next. The register
+        // covers bytes 0 and 1.
+        std::uint32_t rest = 0;
         for (std::size_t i = 2; i < slice_bytes; ++i)
-            next ^= slices[slice_bytes - 1 - i][data[i]];
-        direct = next;
+            rest ^= slices[slice_bytes - 1 - i][data[i]];
+        direct = slices[slice_bytes - 1][data[0] ^ (direct >> 8)] ^ slices[slice_bytes - 2][data[1] ^ (direct & 0xFF)] ^ rest;
     }
     for (std::size_t i = 0; i < length; ++i)
         direct = ((direct << 8) & 0xFFFF) ^ slices[0][(direct >> 8) ^ data[i]];

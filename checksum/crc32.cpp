@@ -52,14 +52,15 @@ using chosen = chosen_kernel<kernels>;
 std::uint32_t crc32_kernels::portable(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (; length >= slice_bytes; data += slice_bytes, length -= slice_bytes) {
-        // The register covers the first four bytes of the group.
-        std::uint32_t next = 0;
-        for (std::size_t word = 0; word < slice_bytes / 4; ++word) {
-            const std::uint32_t bytes = load_little_endian(data + 4 * word) ^ (word == 0 ? reg : 0);
-            for (std::size_t i = 0; i < 4; ++i)
-                next ^= slices[slice_bytes - 1 - (4 * word + i)][(bytes >> (8 * i)) & 0xFF];
-        }
-        reg = next;
+        // Bytes 4 to 15 do not depend on the register: their share is summed
+        // first, off the chain from one group to the next. The register
+        // covers bytes 0 to 3.
+        std::uint32_t rest = 0;
+        for (std::size_t i = 4; i < slice_bytes; ++i)
+            rest ^= slices[slice_bytes - 1 - i][data[i]];
+        const std::uint32_t first = load_little_endian(data) ^ reg;
+        reg = (slices[slice_bytes - 1][first & 0xFF] ^ slices[slice_bytes - 2][(first >> 8) & 0xFF]) ^
+              (slices[slice_bytes - 3][(first >> 16) & 0xFF] ^ slices[slice_bytes - 4][first >> 24]) ^ rest;
     }
     for (std::size_t i = 0; i < length; ++i)
         reg = crc_table[(reg ^ data[i]) & 0xFF] ^ (reg >> 8);

@@ -16,6 +16,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -152,17 +153,21 @@ struct zmm {
 
     static vector exclusive_or(vector a, vector b) { return _mm512_xor_si512(a, b); }
 
-    // The four blocks, first to last, folded into one.
+    // The four blocks folded into one: the first three moved by 384, 256
+    // and 128 bits at once, onto the last.
     template <typename Order>
     static __m128i narrow(vector v)
     {
-        const __m128i by = xmm::broadcast(Order::fold_by(128));
+        constexpr multipliers first = Order::fold_by(384), second = Order::fold_by(256), third = Order::fold_by(128);
+        const __m512i by = _mm512_set_epi64(0, 0, static_cast<long long>(third.high), static_cast<long long>(third.low),
+                                            static_cast<long long>(second.high), static_cast<long long>(second.low),
+                                            static_cast<long long>(first.high), static_cast<long long>(first.low));
+        const __m512i moved = fold(v, by, _mm512_maskz_mov_epi64(0xC0, v));
         // (The zero-masking forms of the extraction keep GCC 12's headers
         // from warning of an undefined source.)
-        __m128i block = _mm512_maskz_extracti32x4_epi32(0xF, v, 0);
-        block = xmm::fold(block, by, _mm512_maskz_extracti32x4_epi32(0xF, v, 1));
-        block = xmm::fold(block, by, _mm512_maskz_extracti32x4_epi32(0xF, v, 2));
-        return xmm::fold(block, by, _mm512_maskz_extracti32x4_epi32(0xF, v, 3));
+        const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, moved, 0),
+                                              _mm512_maskz_extracti64x4_epi64(0xF, moved, 1));
+        return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
     }
 };
 #endif
@@ -195,25 +200,32 @@ std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t l
     data += stride;
     length -= stride;
 
-    const vector across_stride = Vector::broadcast(Order::fold_by(8 * stride));
+    constexpr multipliers across_stride = Order::fold_by(8 * stride);
     while (length >= stride) {
         for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = Vector::fold(sum[i], across_stride, load<Order, Vector>(data + i * Vector::bytes));
+            sum[i] = Vector::fold(sum[i], Vector::broadcast(across_stride), load<Order, Vector>(data + i * Vector::bytes));
         data += stride;
         length -= stride;
     }
 
-    const vector across_vector = Vector::broadcast(Order::fold_by(8 * Vector::bytes));
-    vector folded = sum[0];
-    for (std::size_t i = 1; i < lanes; ++i)
-        folded = Vector::fold(folded, across_vector, sum[i]);
+    // Every vector moved at once onto the last, each by its own distance.
+    constexpr auto onto_last = [] {
+        std::array<multipliers, lanes - 1> by{};
+        for (std::size_t i = 0; i + 1 < lanes; ++i)
+            by[i] = Order::fold_by(static_cast<unsigned>(8 * Vector::bytes * (lanes - 1 - i)));
+        return by;
+    }();
+    vector folded = sum[lanes - 1];
+    for (std::size_t i = 0; i + 1 < lanes; ++i)
+        folded = Vector::fold(sum[i], Vector::broadcast(onto_last[i]), folded);
+    constexpr multipliers across_vector = Order::fold_by(8 * Vector::bytes);
     for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
-        folded = Vector::fold(folded, across_vector, load<Order, Vector>(data));
+        folded = Vector::fold(folded, Vector::broadcast(across_vector), load<Order, Vector>(data));
 
     __m128i block = Vector::template narrow<Order>(folded);
-    const __m128i across_block = xmm::broadcast(Order::fold_by(128));
+    constexpr multipliers across_block = Order::fold_by(128);
     for (; length >= 16; data += 16, length -= 16)
-        block = xmm::fold(block, across_block, load<Order, xmm>(data));
+        block = xmm::fold(block, xmm::broadcast(across_block), load<Order, xmm>(data));
 
     alignas(16) unsigned char bytes[16];
     if constexpr (Order::swap_bytes)

@@ -5,7 +5,7 @@
 
 std::uint32_t x86::crc16_vpclmul(std::uint32_t direct, const unsigned char *data, std::size_t length)
 {
-    // Four registers, 256 bytes, side by side; shorter inputs go to the
+    // Eight registers, 512 bytes, side by side; shorter inputs go to the
     // 128-bit kernel, which every CPU with VPCLMULQDQ can run.
-    return fold<direct_crc16, zmm, 4>(direct, data, length, x86::crc16_pclmul);
+    return fold<direct_crc16, zmm, 8>(direct, data, length, x86::crc16_pclmul);
 }

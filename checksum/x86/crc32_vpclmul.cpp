@@ -5,7 +5,7 @@
 
 std::uint32_t x86::crc32_vpclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    // Four registers, 256 bytes, side by side; shorter inputs go to the
+    // Eight registers, 512 bytes, side by side; shorter inputs go to the
     // 128-bit kernel, which every CPU with VPCLMULQDQ can run.
-    return fold<reflected_crc32, zmm, 4>(reg, data, length, x86::crc32_pclmul);
+    return fold<reflected_crc32, zmm, 8>(reg, data, length, x86::crc32_pclmul);
 }
