@@ -34,7 +34,15 @@ result run(const std::vector<std::string> &argv, const options &how)
     check(child >= 0, "fork");
     if (child == 0) {
         signal(SIGPIPE, SIG_DFL);
-        dup2(in[0], 0);
+        if (how.standard_input_path.empty()) {
+            dup2(in[0], 0);
+        } else {
+            const int input = open(how.standard_input_path.c_str(), O_RDONLY);
+            if (input < 0)
+                _exit(126);
+            dup2(input, 0);
+            close(input);
+        }
         dup2(err[1], 2);
         switch (how.standard_output) {
         case output_target::capture:
@@ -132,6 +140,17 @@ result run(const std::vector<std::string> &argv, const options &how)
     else if (WIFSIGNALED(status))
         got.signal = WTERMSIG(status);
     return got;
+}
+
+result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
+              output_target out)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    options how;
+    how.standard_output = out;
+    how.working_directory = directory;
+    return run(argv, how);
 }
 
 } // namespace test_process

@@ -15,7 +15,8 @@ enum class output_target {
 };
 
 struct options {
-    std::string standard_input; // written to the child's standard input, then closed
+    std::string standard_input;      // written to the child's standard input, then closed
+    std::string standard_input_path; // if set, opened as standard input instead
     output_target standard_output = output_target::capture;
     std::string working_directory; // empty: the test's own
 };
@@ -29,5 +30,9 @@ struct result {
 
 // argv[0] is the program's path; it is passed unchanged as argument 0.
 result run(const std::vector<std::string> &argv, const options &how = {});
+
+// Runs `program` with `args` in `directory`, with nothing on standard input.
+result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
+              output_target out = output_target::capture);
 
 } // namespace test_process

@@ -66,11 +66,9 @@ protected:
         dir.write("-name", "abc");
     }
 
-    test_process::result tarvo(std::vector<std::string> args, test_process::output_target out = {}) const
+    test_process::result tarvo(const std::vector<std::string> &args, test_process::output_target out = {}) const
     {
-        args.insert(args.begin(), TARVO_PATH);
-        return test_process::run(args, {.standard_input = {}, .standard_output = out,
-                                        .working_directory = dir.path().string()});
+        return test_process::run_in(dir.path().string(), TARVO_PATH, args, out);
     }
 
     fixture_dir dir;
