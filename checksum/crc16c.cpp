@@ -77,7 +77,8 @@ std::uint32_t augmented(std::uint32_t direct) { return augmented_of[1][direct >>
 
 constexpr std::array kernels{
 #ifdef CHECKSUM_X86_KERNELS
-    kernel{"vpclmul", x86::crc16_vpclmul, x86::has_vpclmul_avx512},
+    kernel{"avx512-vpclmul", x86::crc16_vpclmul, x86::has_vpclmul_avx512},
+    kernel{"avx2-vpclmul", x86::crc16_vpclmul_avx2, x86::has_vpclmul_avx2},
     kernel{"pclmul", x86::crc16_pclmul, x86::has_pclmul},
 #endif
     kernel{"portable", crc16_kernels::portable, always_supported},

@@ -39,7 +39,8 @@ std::uint32_t load_little_endian(const unsigned char *at)
 
 constexpr std::array kernels{
 #ifdef CHECKSUM_X86_KERNELS
-    kernel{"vpclmul", x86::crc32_vpclmul, x86::has_vpclmul_avx512},
+    kernel{"avx512-vpclmul", x86::crc32_vpclmul, x86::has_vpclmul_avx512},
+    kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},
     kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul},
 #endif
     kernel{"portable", crc32_kernels::portable, always_supported},

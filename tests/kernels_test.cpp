@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -101,8 +102,13 @@ protected:
     void TearDown() override { GetParam().e->use(nullptr); }
 };
 
+// Test names take letters, digits and underscores only.
 INSTANTIATE_TEST_SUITE_P(All, KernelTest, testing::ValuesIn(every_kernel()), [](const auto &info) {
-    return std::string(info.param.e->name) + "_" + info.param.k.name;
+    std::string name = std::string(info.param.e->name) + "_" + info.param.k.name;
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 });
 
 TEST(Kernels, EveryListEndsWithThePortableKernel)

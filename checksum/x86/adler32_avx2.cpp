@@ -1,29 +1,11 @@
 // Adler-32 with 256-bit vector sums; built with -mavx2.
-#include <immintrin.h>
-
 #include <algorithm>
 
-#include "adler32_bounds.h"
+#include "adler32_vector.h"
 #include "kernels.h"
 #include "x86_kernels.h"
 
-namespace {
-
-std::uint32_t sum_lanes(__m256i v)
-{
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
-}
-
-} // namespace
-
-// Over a run of n bytes in vectors of 32, A gains the sum of the bytes and B
-// gains n * A, plus 32 times the sum of each vector counted once for every
-// vector after it, plus each vector's bytes weighted 32 down to 1. The runs
-// are as long as the 32-bit sums allow (adler32_bounds.h), so the modulus is
-// taken once per run.
+// Vectors of 32 bytes (see adler32_vector.h).
 std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
     constexpr std::size_t vector_bytes = 32;
@@ -43,10 +25,7 @@ std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, 
             // Weighted pairs are at most 255 * (32 + 31): no 16-bit saturation.
             weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
         }
-        b += static_cast<std::uint32_t>(run) * a + vector_bytes * sum_lanes(earlier_sums) + sum_lanes(weighted);
-        a += sum_lanes(sum);
-        a %= adler32_bounds::modulus;
-        b %= adler32_bounds::modulus;
+        end_run(a, b, run, vector_bytes, sum_lanes(sum), sum_lanes(earlier_sums), sum_lanes(weighted));
         data += run;
         length -= run;
     }

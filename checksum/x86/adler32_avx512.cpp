@@ -1,31 +1,25 @@
 // Adler-32 with 512-bit vector sums and the VNNI dot product; built with
 // -mavx512f -mavx512bw -mavx512vnni.
-#include <immintrin.h>
-
 #include <algorithm>
 
-#include "adler32_bounds.h"
+#include "adler32_vector.h"
 #include "kernels.h"
 #include "x86_kernels.h"
 
 namespace {
 
-// The sum of the sixteen 32-bit lanes. (_mm512_reduce_add_epi32 would do,
-// but GCC 12's headers warn of an undefined source in it.)
+// (Zero-masking extraction, as GCC 12's headers warn of an undefined source
+// in _mm512_reduce_add_epi32 and the plain casts.)
 std::uint32_t sum_lanes(__m512i v)
 {
-    const __m256i half = _mm256_add_epi32(_mm512_maskz_extracti64x4_epi64(0xF, v, 0), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    return sum_lanes(_mm256_add_epi32(_mm512_maskz_extracti64x4_epi64(0xF, v, 0), _mm512_maskz_extracti64x4_epi64(0xF, v, 1)));
 }
 
 } // namespace
 
-// As the AVX2 kernel (adler32_avx2.cpp), with vectors of 64 bytes weighted
-// 64 down to 1 by one dot-product instruction. Two weighted sums, for even
-// and odd vectors, keep that instruction's latency off the critical path.
+// Vectors of 64 bytes (see adler32_vector.h), weighted 64 down to 1 by one
+// dot-product instruction. Two weighted sums, for even and odd vectors, keep
+// that instruction's latency off the critical path.
 std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
     constexpr std::size_t vector_bytes = 64;
@@ -57,12 +51,7 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
             weighted_even = _mm512_dpbusd_epi32(weighted_even, last, weights);
         }
         const __m512i weighted = _mm512_add_epi32(weighted_even, weighted_odd);
-        b += static_cast<std::uint32_t>(run) * a +
-             vector_bytes * sum_lanes(earlier_sums) +
-             sum_lanes(weighted);
-        a += sum_lanes(sum);
-        a %= adler32_bounds::modulus;
-        b %= adler32_bounds::modulus;
+        end_run(a, b, run, vector_bytes, sum_lanes(sum), sum_lanes(earlier_sums), sum_lanes(weighted));
         data += run;
         length -= run;
     }

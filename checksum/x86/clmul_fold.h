@@ -120,6 +120,47 @@ struct xmm {
     }
 };
 
+#if defined(__AVX2__) && defined(__VPCLMULQDQ__)
+// Two 128-bit blocks side by side in one 256-bit register.
+struct ymm {
+    using vector = __m256i;
+    static constexpr std::size_t bytes = 32;
+
+    static vector load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
+
+    static vector reverse_bytes(vector v)
+    {
+        // Bytes 15 down to 0 of each 128-bit lane.
+        const __m256i reverse = _mm256_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F, 0x0001020304050607,
+                                                  0x08090A0B0C0D0E0F);
+        return _mm256_shuffle_epi8(v, reverse);
+    }
+
+    static vector broadcast(multipliers m)
+    {
+        const auto low = static_cast<long long>(m.low), high = static_cast<long long>(m.high);
+        return _mm256_set_epi64x(high, low, high, low);
+    }
+
+    static vector fold(vector block, vector by, vector next)
+    {
+        return _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_clmulepi64_epi128(block, by, 0x00), _mm256_clmulepi64_epi128(block, by, 0x11)), next);
+    }
+
+    static vector widen(__m128i block) { return _mm256_inserti128_si256(_mm256_setzero_si256(), block, 0); }
+
+    static vector exclusive_or(vector a, vector b) { return _mm256_xor_si256(a, b); }
+
+    // The two blocks folded into one.
+    template <typename Order>
+    static __m128i narrow(vector v)
+    {
+        return xmm::fold(_mm256_castsi256_si128(v), xmm::broadcast(Order::fold_by(128)), _mm256_extracti128_si256(v, 1));
+    }
+};
+#endif
+
 #ifdef __AVX512F__
 // Four 128-bit blocks side by side in one 512-bit register.
 struct zmm {

@@ -23,17 +23,21 @@ inline bool has_vpclmul_avx512()
 
 inline bool has_avx2() { return __builtin_cpu_supports("avx2"); }
 
+inline bool has_vpclmul_avx2() { return has_pclmul() && has_avx2() && __builtin_cpu_supports("vpclmulqdq"); }
+
 inline bool has_avx512_vnni()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vnni");
 }
 
-// Folding with carry-less multiplication: 128-bit PCLMULQDQ, and 512-bit
-// VPCLMULQDQ under AVX-512.
+// Folding with carry-less multiplication: 128-bit PCLMULQDQ, 256-bit
+// VPCLMULQDQ under AVX2 and 512-bit VPCLMULQDQ under AVX-512.
 std::uint32_t crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length);
 std::uint32_t crc32_vpclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
 std::uint32_t crc16_pclmul(std::uint32_t direct, const unsigned char *data, std::size_t length);
+std::uint32_t crc16_vpclmul_avx2(std::uint32_t direct, const unsigned char *data, std::size_t length);
 std::uint32_t crc16_vpclmul(std::uint32_t direct, const unsigned char *data, std::size_t length);
 
 // Vector sums: 256-bit AVX2, and 512-bit AVX-512 with its dot-product
