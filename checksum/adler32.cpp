@@ -5,7 +5,7 @@
 
 #include "adler32_bounds.h"
 #include "kernels.h"
-#ifdef CHECKSUM_X86_KERNELS
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
 #include "x86/x86_kernels.h"
 #endif
 
@@ -47,7 +47,7 @@ static_assert(4 * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
 static_assert(4 * 255 * group_words * 8 < 0x10000);
 
 constexpr std::array kernels{
-#ifdef CHECKSUM_X86_KERNELS
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
     kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni},
     kernel{"avx2", x86::adler32_avx2, x86::has_avx2},
 #endif

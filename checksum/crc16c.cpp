@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kernels.h"
-#ifdef CHECKSUM_X86_KERNELS
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
 #include "x86/x86_kernels.h"
 #endif
 
@@ -76,7 +76,7 @@ constexpr auto augmented_of = make_augmented_of();
 std::uint32_t augmented(std::uint32_t direct) { return augmented_of[1][direct >> 8] ^ augmented_of[0][direct & 0xFF]; }
 
 constexpr std::array kernels{
-#ifdef CHECKSUM_X86_KERNELS
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
     kernel{"avx512-vpclmul", x86::crc16_vpclmul, x86::has_vpclmul_avx512},
     kernel{"avx2-vpclmul", x86::crc16_vpclmul_avx2, x86::has_vpclmul_avx2},
     kernel{"pclmul", x86::crc16_pclmul, x86::has_pclmul},

@@ -4,7 +4,7 @@
 
 #include "crc32_table.h"
 #include "kernels.h"
-#ifdef CHECKSUM_X86_KERNELS
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
 #include "x86/x86_kernels.h"
 #endif
 
@@ -38,7 +38,7 @@ std::uint32_t load_little_endian(const unsigned char *at)
 }
 
 constexpr std::array kernels{
-#ifdef CHECKSUM_X86_KERNELS
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
     kernel{"avx512-vpclmul", x86::crc32_vpclmul, x86::has_vpclmul_avx512},
     kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},
     kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul},

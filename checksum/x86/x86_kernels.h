@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if !defined(__x86_64__)
+#error "the x86 kernels are built for x86-64 only (checksum/CMakeLists.txt chooses them)"
+#endif
+
 namespace x86 {
 
 // __builtin_cpu_supports also checks that the OS saves the AVX and AVX-512
