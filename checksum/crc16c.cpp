@@ -118,6 +118,8 @@ std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std:
 std::uint32_t finalize_crc16c(std::uint32_t reg)
 {
     // reg * x^16 mod G, the sixteen zero-bit steps taken a byte of reg at a
-    // time.
+    // time. The first bit step would drop bits 16-31, should a caller leave
+    // any there; so does the mask.
+    reg &= 0xFFFF;
     return slices[1][reg >> 8] ^ slices[0][reg & 0xFF];
 }

@@ -195,17 +195,19 @@ TEST_P(KernelTest, RandomInputsThroughThePublicFunction)
 
 // The kernels run in the direct form; update_crc16c converts the augmented
 // register to it and back, and finalize_crc16c is that conversion. Every
-// register, not only the preset, must come out as the bit-by-bit form has it.
+// register, not only the preset, must come out as the bit-by-bit form has it
+// (which drops bits 16-31 at its first step, should a caller set any).
 TEST(Crc16Kernels, EveryRegisterConvertsBothWays)
 {
     const unsigned char zeros[2] = {0, 0};
     const unsigned char bytes[3] = {0x31, 0x00, 0xFF};
-    for (std::uint32_t reg = 0; reg <= 0xFFFF; ++reg) {
-        ASSERT_EQ(finalize_crc16c(reg), reference::crc16_register(zeros, 2, reg)) << std::hex << reg;
-        for (std::int32_t length = 1; length <= 3; ++length)
-            ASSERT_EQ(update_crc16c(bytes, length, reg), reference::crc16_register(bytes, length, reg))
-                << std::hex << reg << " length " << length;
-    }
+    for (std::uint32_t low = 0; low <= 0xFFFF; ++low)
+        for (std::uint32_t reg : {low, low | 0xFFFF0000u}) {
+            ASSERT_EQ(finalize_crc16c(reg), reference::crc16_register(zeros, 2, reg)) << std::hex << reg;
+            for (std::int32_t length = 1; length <= 3; ++length)
+                ASSERT_EQ(update_crc16c(bytes, length, reg), reference::crc16_register(bytes, length, reg))
+                    << std::hex << reg << " length " << length;
+        }
 }
 
 TEST(Crc16Kernels, DirectFormFromItsInitIsTheCatalogueCrc)

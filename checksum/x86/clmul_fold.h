@@ -1,7 +1,7 @@
 #pragma once
-// CRC folding with carry-less multiplication, for the 128-bit (PCLMULQDQ)
-// and 512-bit (VPCLMULQDQ) units, which include this header after their
-// target flags are set. Everything here has internal linkage, so each unit
+// CRC folding with carry-less multiplication, for the 128-bit (PCLMULQDQ),
+// 256-bit and 512-bit (VPCLMULQDQ) units, each built with its own
+// instruction-set flags. Everything here has internal linkage, so each unit
 // keeps its own copy built for its own instruction set.
 //
 // The message is cut into 128-bit blocks. A block B followed by D more
@@ -53,11 +53,7 @@ struct reflected_crc32 {
     // The register is XORed into the first four message bytes.
     static __m128i initial(std::uint32_t reg) { return _mm_cvtsi32_si128(static_cast<int>(reg)); }
 
-    static std::uint32_t finish(const unsigned char *block, const unsigned char *tail, std::size_t length)
-    {
-        return crc32_kernels::portable(crc32_kernels::portable(0, block, 16), tail, length);
-    }
-
+    static constexpr kernel_function *portable = crc32_kernels::portable;
 };
 
 // The 16-bit CRC over 0x1021 in its direct form, not reflected: a block is
@@ -78,11 +74,7 @@ struct direct_crc16 {
     // first block.
     static __m128i initial(std::uint32_t direct) { return _mm_set_epi32(static_cast<int>(direct << 16), 0, 0, 0); }
 
-    static std::uint32_t finish(const unsigned char *block, const unsigned char *tail, std::size_t length)
-    {
-        return crc16_kernels::portable(crc16_kernels::portable(0, block, 16), tail, length);
-    }
-
+    static constexpr kernel_function *portable = crc16_kernels::portable;
 };
 
 // 128-bit blocks one at a time.
@@ -156,7 +148,8 @@ struct ymm {
     template <typename Order>
     static __m128i narrow(vector v)
     {
-        return xmm::fold(_mm256_castsi256_si128(v), xmm::broadcast(Order::fold_by(128)), _mm256_extracti128_si256(v, 1));
+        constexpr multipliers across_block = Order::fold_by(128);
+        return xmm::fold(_mm256_castsi256_si128(v), xmm::broadcast(across_block), _mm256_extracti128_si256(v, 1));
     }
 };
 #endif
@@ -272,7 +265,7 @@ std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t l
     if constexpr (Order::swap_bytes)
         block = xmm::reverse_bytes(block);
     _mm_store_si128(reinterpret_cast<__m128i *>(bytes), block);
-    return Order::finish(bytes, data, length);
+    return Order::portable(Order::portable(0, bytes, 16), data, length);
 }
 
 } // namespace
