@@ -13,11 +13,22 @@
 namespace x86 {
 
 // __builtin_cpu_supports also checks that the OS saves the AVX and AVX-512
-// registers (XGETBV) before it reports those features.
+// registers (XGETBV) before it reports those features. __builtin_cpu_init
+// makes the checks valid even before the run-time library's own
+// initialisation, should a kernel be chosen from a static constructor.
 inline bool has_pclmul()
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
 }
+
+inline bool has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+inline bool has_vpclmul_avx2() { return has_pclmul() && has_avx2() && __builtin_cpu_supports("vpclmulqdq"); }
 
 inline bool has_vpclmul_avx512()
 {
@@ -25,12 +36,9 @@ inline bool has_vpclmul_avx512()
            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 }
 
-inline bool has_avx2() { return __builtin_cpu_supports("avx2"); }
-
-inline bool has_vpclmul_avx2() { return has_pclmul() && has_avx2() && __builtin_cpu_supports("vpclmulqdq"); }
-
 inline bool has_avx512_vnni()
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vnni");
 }
