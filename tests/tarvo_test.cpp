@@ -69,8 +69,10 @@ protected:
     test_process::result tarvo(std::vector<std::string> args, test_process::output_target out = {}) const
     {
         args.insert(args.begin(), TARVO_PATH);
-        return test_process::run(args, {.standard_input = {}, .standard_output = out,
-                                        .working_directory = dir.path().string()});
+        test_process::options how;
+        how.standard_output = out;
+        how.working_directory = dir.path().string();
+        return test_process::run(args, how);
     }
 
     fixture_dir dir;
