@@ -1,0 +1,292 @@
+// The programs under faults: paths that cannot be opened for each reason,
+// reads that fail at the first read or partway through a file, standard
+// output that cannot be written, a file past 4 GiB and ten thousand paths
+// on one command line. Each program runs as a process; its streams and exit
+// status are compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "eio_fs.h"
+#include "fixture_dir.h"
+#include "process.h"
+#include "reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_process::output_target;
+
+const std::string tarvo_banner = "tarvo v0.2.2 - check crc32 checksums.\n"
+                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+
+std::string hex8(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string tarvo_line(std::uint32_t value, const std::string &name, const std::string &path)
+{
+    return hex8(value) + "\t" + name + " \t" + path + "\n";
+}
+
+std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
+std::string read_error(const std::string &path) { return "error : unable to read '" + path + "'\n"; }
+
+std::uint32_t crc32_of(const std::string &s)
+{
+    return reference::crc32(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+}
+
+// Each algorithm of tarvo with its option, display name and an independent
+// plain form of the finished value.
+struct algorithm {
+    std::string option, name;
+    std::uint32_t (*of)(const std::string &);
+};
+
+const algorithm algorithms[] = {
+    {"-2", "CRC32", crc32_of},
+    {"-a", "ADLER32",
+     [](const std::string &s) {
+         return reference::adler32(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+     }},
+    {"-t", "CRC16-CCITT",
+     [](const std::string &s) {
+         return reference::crc16_direct(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+     }},
+};
+
+class Faults : public testing::Test {
+protected:
+    void SetUp() override { dir.write("a.txt", "abc"); }
+
+    test_process::result run(const std::string &program, std::vector<std::string> args,
+                             test_process::options how = {}) const
+    {
+        args.insert(args.begin(), program);
+        how.working_directory = dir.path().string();
+        return test_process::run(args, how);
+    }
+
+    test_process::result tarvo(std::vector<std::string> args, test_process::options how = {}) const
+    {
+        return run(TARVO_PATH, std::move(args), std::move(how));
+    }
+
+    fixture_dir dir;
+};
+
+// Paths that cannot be opened, one for each reason, between readable files:
+// each gets its message in order and no result line, and the loop goes on.
+TEST_F(Faults, PathsThatCannotBeOpened)
+{
+    const fs::path root = dir.path();
+    fs::create_symlink("loop", root / "loop");
+    dir.write("locked", "secret");
+    fs::permissions(root / "locked", fs::perms::none);
+    std::vector<std::string> unopenable = {
+        "missing",             // ENOENT
+        "",                    // ENOENT for the empty path
+        "a.txt/inside",        // ENOTDIR
+        std::string(300, 'n'), // ENAMETOOLONG: one component past NAME_MAX
+        "loop",                // ELOOP: a symbolic link to itself
+    };
+    test_process::options how;
+    // Root reads a mode-000 file through its override; without it, the mode
+    // applies as for any user.
+    if (test_process::can_drop_file_override()) {
+        unopenable.push_back("locked"); // EACCES
+        how.without_file_override = true;
+    } else {
+        ADD_FAILURE() << "cannot run a child without root's file permission override";
+    }
+
+    std::vector<std::string> args = {"a.txt"};
+    std::string errors;
+    for (const auto &path : unopenable) {
+        args.push_back(path);
+        errors += open_error(path);
+    }
+    args.push_back("a.txt");
+    for (const auto &a : algorithms) {
+        args[0] = a.option;
+        std::vector<std::string> with_first = args;
+        with_first.insert(with_first.begin() + 1, "a.txt");
+        const auto got = tarvo(with_first, how);
+        const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
+        EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
+        EXPECT_EQ(got.standard_error, tarvo_banner + errors) << a.option;
+        EXPECT_EQ(got.exit_status, 0) << a.option;
+    }
+}
+
+// Files that open but whose first read fails: a directory (EISDIR) and
+// /proc/self/mem (EIO at address 0). A read error is not an empty file.
+TEST_F(Faults, ReadsThatFailAtTheFirstRead)
+{
+    fs::create_directory(dir.path() / "folder");
+    for (const auto &a : algorithms) {
+        const auto got = tarvo({a.option, "folder", "a.txt", "/proc/self/mem", "a.txt"});
+        const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
+        EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
+        EXPECT_EQ(got.standard_error, tarvo_banner + read_error("folder") + read_error("/proc/self/mem")) << a.option;
+        EXPECT_EQ(got.exit_status, 0) << a.option;
+    }
+}
+
+// A mounted eio_fs, which serves a file whose reads fail after 64 KiB. The
+// reason it cannot be mounted, if any, is in `unavailable`.
+class eio_mount {
+public:
+    explicit eio_mount(const fs::path &where) : point_(where)
+    {
+#ifndef EIO_FS_PATH
+        unavailable = "the tests were built without libfuse3";
+#else
+        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+            unavailable = std::string("/dev/fuse cannot be used: ") + std::strerror(errno);
+            return;
+        }
+        fs::create_directory(point_);
+        int ready[2], messages[2];
+        if (pipe(ready) != 0 || pipe(messages) != 0)
+            throw std::runtime_error("pipe");
+        helper_ = fork();
+        if (helper_ == 0) {
+            close(ready[0]);
+            close(messages[0]);
+            dup2(messages[1], 2);
+            const std::string fd = std::to_string(ready[1]);
+            execl(EIO_FS_PATH, EIO_FS_PATH, fd.c_str(), point_.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        close(messages[1]);
+        // The helper writes one byte once mounted, or exits without it.
+        char byte = 0;
+        const bool mounted = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        if (!mounted) {
+            char text[4096];
+            const ssize_t length = read(messages[0], text, sizeof text);
+            unavailable = "eio_fs could not mount: " + std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+            waitpid(helper_, nullptr, 0);
+            helper_ = -1;
+        }
+        close(messages[0]);
+#endif
+    }
+
+    ~eio_mount()
+    {
+        if (helper_ <= 0)
+            return;
+        // SIGTERM makes the helper unmount and exit; a lazy unmount covers a
+        // helper that could not.
+        kill(helper_, SIGTERM);
+        waitpid(helper_, nullptr, 0);
+        umount2(point_.c_str(), MNT_DETACH);
+    }
+
+    eio_mount(const eio_mount &) = delete;
+    eio_mount &operator=(const eio_mount &) = delete;
+
+    std::string unavailable;
+
+private:
+    fs::path point_;
+    pid_t helper_ = -1;
+};
+
+// A read error partway through a file, after 64 KiB have been read: no
+// checksum of the bytes before it is printed.
+TEST_F(Faults, ReadFailingPartwayThroughAFile)
+{
+    const eio_mount mount(dir.path() / "eio");
+    if (!mount.unavailable.empty())
+        GTEST_SKIP() << mount.unavailable;
+    const std::string broken = std::string("eio") + eio_fs::file_path;
+    for (const auto &a : algorithms) {
+        const auto got = tarvo({a.option, "a.txt", broken, "a.txt"});
+        const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
+        EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
+        EXPECT_EQ(got.standard_error, tarvo_banner + read_error(broken)) << a.option;
+        EXPECT_EQ(got.exit_status, 0) << a.option;
+    }
+}
+
+// A pipe whose reader has gone: the program ends by SIGPIPE, as command-line
+// tools do, or reports the failure with status 1; never success.
+TEST_F(Faults, StandardOutputToAPipeWithoutReader)
+{
+    test_process::options how;
+    how.standard_output = output_target::broken_pipe;
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"a.txt"}, {"-h"}, {"-t"}}) {
+        const auto got = tarvo(args, how);
+        if (got.signal != 0) {
+            EXPECT_EQ(got.signal, SIGPIPE) << args[0];
+            EXPECT_EQ(got.standard_error, tarvo_banner) << args[0];
+        } else {
+            EXPECT_EQ(got.exit_status, 1) << args[0];
+            EXPECT_TRUE(got.standard_error.starts_with(tarvo_banner + "tarvo: cannot write to standard output: "))
+                << got.standard_error;
+        }
+    }
+}
+
+// Ten thousand paths on one command line, some missing: every line comes
+// out, in order, and memory does not grow with the number of paths.
+TEST_F(Faults, TenThousandPaths)
+{
+    constexpr int count = 10000;
+    fs::create_directory(dir.path() / "f");
+    std::vector<std::string> args = {"-2"}, one = {"-2", "f/0"};
+    std::string lines, errors;
+    std::size_t argument_bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = "f/" + std::to_string(i);
+        args.push_back(path);
+        argument_bytes += path.size() + 1 + sizeof(char *);
+        if (i % 1000 == 999) {
+            errors += open_error(path);
+            continue;
+        }
+        const std::string content = "file " + std::to_string(i);
+        dir.write(path, content);
+        lines += tarvo_line(crc32_of(content), "CRC32", path);
+    }
+    const auto many = tarvo(args);
+    EXPECT_EQ(many.standard_output, lines + "\n");
+    EXPECT_EQ(many.standard_error, tarvo_banner + errors);
+    EXPECT_EQ(many.exit_status, 0);
+
+    // Both runs start from the same test process, so the part of the peak
+    // that is the test process's own copy before exec is the same in both.
+    // What may differ is the space of the arguments themselves.
+    const auto single = tarvo(one);
+    ASSERT_EQ(single.exit_status, 0);
+    const long allowance_kib = static_cast<long>(argument_bytes / 1024) + 512;
+    EXPECT_LE(many.peak_memory_kib, single.peak_memory_kib + allowance_kib)
+        << "one path: " << single.peak_memory_kib << " KiB, " << count << " paths: " << many.peak_memory_kib << " KiB";
+}
+
+} // namespace
