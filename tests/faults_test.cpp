@@ -281,12 +281,155 @@ TEST_F(Faults, TenThousandPaths)
 
     // Both runs start from the same test process, so the part of the peak
     // that is the test process's own copy before exec is the same in both.
-    // What may differ is the space of the arguments themselves.
+    // What may differ is the space of the arguments themselves, held twice
+    // under an emulator (which copies them into the program's own stack),
+    // and a little slack for the allocator: far less than a leak of 100
+    // bytes per file would add.
     const auto single = tarvo(one);
     ASSERT_EQ(single.exit_status, 0);
-    const long allowance_kib = static_cast<long>(argument_bytes / 1024) + 512;
+    const long allowance_kib = static_cast<long>(2 * argument_bytes / 1024) + 512;
     EXPECT_LE(many.peak_memory_kib, single.peak_memory_kib + allowance_kib)
         << "one path: " << single.peak_memory_kib << " KiB, " << count << " paths: " << many.peak_memory_kib << " KiB";
+}
+
+// A CRC register after a zero byte is a linear function over GF(2) of the
+// register before, so after n zero bytes it is that function's n-th power:
+// a matrix of `bits` columns, raised by repeated squaring.
+template <int bits>
+class gf2_map {
+public:
+    static gf2_map identity()
+    {
+        gf2_map map;
+        for (int i = 0; i < bits; ++i)
+            map.column_[i] = std::uint32_t{1} << i;
+        return map;
+    }
+
+    template <class Step>
+    static gf2_map of(Step step)
+    {
+        gf2_map map;
+        for (int i = 0; i < bits; ++i)
+            map.column_[i] = step(std::uint32_t{1} << i);
+        return map;
+    }
+
+    std::uint32_t operator()(std::uint32_t value) const
+    {
+        std::uint32_t image = 0;
+        for (int i = 0; i < bits; ++i)
+            if ((value >> i) & 1)
+                image ^= column_[i];
+        return image;
+    }
+
+    // This map applied `times` times.
+    gf2_map power(std::uint64_t times) const
+    {
+        gf2_map result = identity(), square = *this;
+        for (; times; times >>= 1) {
+            if (times & 1)
+                result = result.then(square);
+            square = square.then(square);
+        }
+        return result;
+    }
+
+private:
+    // `next` after this map.
+    gf2_map then(const gf2_map &next) const
+    {
+        gf2_map map;
+        for (int i = 0; i < bits; ++i)
+            map.column_[i] = next(column_[i]);
+        return map;
+    }
+
+    std::array<std::uint32_t, bits> column_{};
+};
+
+const unsigned char zero_byte = 0;
+// The raw (uninverted) CRC-32 register and the augmented CRC-16 register,
+// one zero byte on.
+const auto crc32_zero = gf2_map<32>::of([](std::uint32_t reg) { return ~reference::crc32(&zero_byte, 1, ~reg); });
+const auto crc16_zero = gf2_map<16>::of([](std::uint32_t reg) { return reference::crc16_register(&zero_byte, 1, reg); });
+
+// The three checksums of head, then `zeros` zero bytes, then tail, computed
+// without going through the zeros one by one.
+struct expected_values {
+    std::uint32_t crc32, adler32, crc16;
+};
+
+expected_values with_zeros(const std::string &head, std::uint64_t zeros, const std::string &tail)
+{
+    const auto *h = reinterpret_cast<const unsigned char *>(head.data());
+    const auto *t = reinterpret_cast<const unsigned char *>(tail.data());
+    expected_values v{};
+    v.crc32 = reference::crc32(t, tail.size(), ~crc32_zero.power(zeros)(~reference::crc32(h, head.size())));
+    // Zeros leave sum A as it is and add A to sum B once per byte.
+    const std::uint32_t adler = reference::adler32(h, head.size());
+    const std::uint64_t a = adler & 0xFFFF, b = adler >> 16;
+    const auto b_after = static_cast<std::uint32_t>((b + zeros % 65521 * a) % 65521);
+    v.adler32 = reference::adler32(t, tail.size(), b_after << 16 | static_cast<std::uint32_t>(a));
+    // The finished CRC-16 is the register with two more zero bytes.
+    const std::uint32_t reg = reference::crc16_register(h, head.size());
+    v.crc16 = crc16_zero.power(2)(reference::crc16_register(t, tail.size(), crc16_zero.power(zeros)(reg)));
+    return v;
+}
+
+std::string random_text(std::mt19937 &random, std::size_t length)
+{
+    std::string text(length, '\0');
+    for (auto &c : text)
+        c = static_cast<char>(random());
+    return text;
+}
+
+// The shortcut above agrees with the plain forms where both can be run.
+TEST(ZeroRunShortcut, AgreesWithThePlainForms)
+{
+    std::mt19937 random(4);
+    for (std::uint64_t zeros : {0u, 1u, 2u, 1000u, 65521u, 100003u}) {
+        const std::string head = random_text(random, 17), tail = random_text(random, 5);
+        const std::string all = head + std::string(zeros, '\0') + tail;
+        const auto *data = reinterpret_cast<const unsigned char *>(all.data());
+        const expected_values v = with_zeros(head, zeros, tail);
+        EXPECT_EQ(v.crc32, reference::crc32(data, all.size())) << zeros;
+        EXPECT_EQ(v.adler32, reference::adler32(data, all.size())) << zeros;
+        EXPECT_EQ(v.crc16, reference::crc16_direct(data, all.size())) << zeros;
+    }
+}
+
+// A sparse file past 4 GiB: random bytes, a hole of more than 2^32 zeros,
+// random bytes. Every count and offset must hold 64 bits.
+class FaultsLarge : public Faults {};
+
+TEST_F(FaultsLarge, FileLargerThanFourGiB)
+{
+    std::mt19937 random(1u << 31);
+    const std::string head = random_text(random, 1000), tail = random_text(random, 777);
+    const std::uint64_t zeros = (std::uint64_t{1} << 32) + 12345;
+    const auto path = dir.write("large", head);
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const auto at = static_cast<off_t>(head.size() + zeros);
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), at), static_cast<ssize_t>(tail.size()));
+    close(fd);
+    ASSERT_GT(fs::file_size(path), std::uint64_t{1} << 32);
+
+    const expected_values v = with_zeros(head, zeros, tail);
+    const std::pair<std::string, std::string> cases[] = {
+        {"-2", tarvo_line(v.crc32, "CRC32", "large")},
+        {"-a", tarvo_line(v.adler32, "ADLER32", "large")},
+        {"-t", tarvo_line(v.crc16, "CRC16-CCITT", "large")},
+    };
+    for (const auto &[option, line] : cases) {
+        const auto got = tarvo({option, "large"});
+        EXPECT_EQ(got.standard_output, line + "\n") << option;
+        EXPECT_EQ(got.standard_error, tarvo_banner) << option;
+        EXPECT_EQ(got.exit_status, 0) << option;
+    }
 }
 
 } // namespace
