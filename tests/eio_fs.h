@@ -8,9 +8,9 @@
 namespace eio_fs {
 
 inline constexpr const char *file_path = "/file";
-inline constexpr std::size_t file_size = 256 * 1024;
+inline constexpr std::size_t file_size = std::size_t{256} * 1024;
 // Reads succeed up to here and fail with EIO past it.
-inline constexpr std::size_t readable_size = 64 * 1024;
+inline constexpr std::size_t readable_size = std::size_t{64} * 1024;
 
 // The content: a pattern that changes with every byte.
 constexpr std::uint8_t byte_at(std::size_t offset) { return static_cast<std::uint8_t>(offset * 131 + (offset >> 8)); }

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -392,7 +392,8 @@ TEST(ZeroRunShortcut, AgreesWithThePlainForms)
     std::mt19937 random(4);
     for (std::uint64_t zeros : {0u, 1u, 2u, 1000u, 65521u, 100003u}) {
         const std::string head = random_text(random, 17), tail = random_text(random, 5);
-        const std::string all = head + std::string(zeros, '\0') + tail;
+        std::string all = head;
+        all.append(zeros, '\0').append(tail);
         const auto *data = reinterpret_cast<const unsigned char *>(all.data());
         const expected_values v = with_zeros(head, zeros, tail);
         EXPECT_EQ(v.crc32, reference::crc32(data, all.size())) << zeros;
@@ -411,12 +412,14 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
     const std::string head = random_text(random, 1000), tail = random_text(random, 777);
     const std::uint64_t zeros = (std::uint64_t{1} << 32) + 12345;
     const auto path = dir.write("large", head);
-    const int fd = open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    const auto at = static_cast<off_t>(head.size() + zeros);
-    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), at), static_cast<ssize_t>(tail.size()));
-    close(fd);
-    ASSERT_GT(fs::file_size(path), std::uint64_t{1} << 32);
+    {
+        // Writing past the end leaves a hole that reads as zeros.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(head.size() + zeros));
+        file.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        ASSERT_TRUE(file.flush()) << "cannot write " << path;
+    }
+    ASSERT_EQ(fs::file_size(path), head.size() + zeros + tail.size());
 
     const expected_values v = with_zeros(head, zeros, tail);
     const std::pair<std::string, std::string> cases[] = {
