@@ -1,14 +1,13 @@
 // tarvo: prints the CRC-32, Adler-32 or CRC-16 of every file named on the
 // command line, one line per file, in the order given.
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "adler32.h"
 #include "crc16c.h"
 #include "crc32.h"
+#include "output_status.h"
 
 #ifndef TARVO_HOMEPAGE
 #define TARVO_HOMEPAGE "https://tarvo.example.org/"
@@ -61,18 +60,9 @@ void print_notice(const char *program)
 
 // Output that could not be written is a failure, whatever the run would have
 // returned otherwise.
-bool output_failed()
-{
-    return fflush(stdout) != 0 || ferror(stdout);
-}
-
 int finish(int status)
 {
-    if (output_failed()) {
-        fprintf(stderr, "tarvo: cannot write to standard output: %s\n", strerror(errno));
-        return 1;
-    }
-    return status;
+    return exit_status_after_output("tarvo", status);
 }
 
 // Checksums one open stream chunk by chunk. Returns false when a read fails:
@@ -171,7 +161,7 @@ int main(int argc, char *argv[])
             fprintf(stderr, "error : unable to read '%s'\n", argv[i]);
         fclose(stream);
         // Stop early once standard output is lost: nothing more can be reported.
-        if (ferror(stdout))
+        if (standard_output_failed())
             return finish(0);
     }
     printf("\n");

@@ -62,10 +62,10 @@ result run(const std::vector<std::string> &argv, const options &how)
         signal(SIGPIPE, SIG_DFL);
         if (how.without_file_override && !drop_file_override())
             _exit(125);
-        if (how.standard_input_file.empty()) {
+        if (how.standard_input_path.empty()) {
             dup2(in[0], 0);
         } else {
-            const int input = open(how.standard_input_file.c_str(), O_RDONLY);
+            const int input = open(how.standard_input_path.c_str(), O_RDONLY);
             if (input < 0)
                 _exit(126);
             dup2(input, 0);
@@ -168,6 +168,17 @@ result run(const std::vector<std::string> &argv, const options &how)
     else if (WIFSIGNALED(status))
         got.signal = WTERMSIG(status);
     return got;
+}
+
+result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
+              output_target out)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    options how;
+    how.standard_output = out;
+    how.working_directory = directory;
+    return run(argv, how);
 }
 
 bool can_drop_file_override()

@@ -15,12 +15,10 @@ enum class output_target {
 };
 
 struct options {
-    std::string standard_input; // written to the child's standard input, then closed
+    std::string standard_input;      // written to the child's standard input, then closed
+    std::string standard_input_path; // if set, opened as standard input instead
     output_target standard_output = output_target::capture;
     std::string working_directory; // empty: the test's own
-    // When not empty, standard input is this file, opened for reading,
-    // instead of standard_input (a directory gives reads that fail).
-    std::string standard_input_file;
     // Run the child without root's permission to read any file
     // (CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are dropped), so that
     // permission bits apply to it as to any user. Needs
@@ -43,6 +41,10 @@ struct result {
 // the programs are built for another processor, the child is started through
 // the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
 result run(const std::vector<std::string> &argv, const options &how = {});
+
+// Runs `program` with `args` in `directory`, with nothing on standard input.
+result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
+              output_target out = output_target::capture);
 
 // Whether a child can be started without_file_override: true when the test
 // does not run as root (permission bits apply anyway), or when root may drop

@@ -64,13 +64,9 @@ protected:
         dir.write("-name", "abc");
     }
 
-    test_process::result tarvo(std::vector<std::string> args, test_process::output_target out = {}) const
+    test_process::result tarvo(const std::vector<std::string> &args, test_process::output_target out = {}) const
     {
-        args.insert(args.begin(), TARVO_PATH);
-        test_process::options how;
-        how.standard_output = out;
-        how.working_directory = dir.path().string();
-        return test_process::run(args, how);
+        return test_process::run_in(dir.path().string(), TARVO_PATH, args, out);
     }
 
     fixture_dir dir;

@@ -1,0 +1,31 @@
+// lunek: prints the CRC-32 of every file named on the command line, one line
+// per name on standard output, and the number of names on standard error.
+
+#include <cstdio>
+
+#include "output_status.h"
+#include "tarvo.h"
+
+namespace {
+const char *const notice = "Copyright (c) 2026 the tarvo developers, MIT License.";
+}
+
+int main(int argc, char *argv[])
+{
+    TARVO crc;
+
+    fprintf(stderr, "lunek v0.1 - example application for TARVO class.\n");
+    fprintf(stderr, "%s\n\n", notice);
+    if (argc <= 1) {
+        fprintf(stderr, "usage : lunek file1 file2 ...\n\n");
+        return 1;
+    }
+
+    // A path that cannot be opened or read shows 00000000, so that every
+    // argument has its line.
+    int i;
+    for (i = 1; i < argc && !standard_output_failed(); ++i)
+        printf("%08x\t%s\n", static_cast<unsigned>(crc.getFileCRC(argv[i], true)), argv[i]);
+    fprintf(stderr, "\n%d object(s) total, finished.\n\n", i - 1);
+    return exit_status_after_output("lunek", 0);
+}

@@ -1,0 +1,65 @@
+// skavel: prompts for one line on standard input and prints its CRC-32
+// together with the line.
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "output_status.h"
+#include "tarvo.h"
+
+// Removes the line feed that ends `text`, if there is one.
+void chop(char *text)
+{
+    const std::size_t length = strlen(text);
+    if (length > 0 && text[length - 1] == '\n')
+        text[length - 1] = '\0';
+}
+
+namespace {
+
+// Reads the first line of standard input whole, however long, with its line
+// feed. Returns false on a read error.
+bool read_line(std::string &line)
+{
+    int c;
+    while ((c = getchar()) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return !ferror(stdin);
+}
+
+// getStringCRC counts in int: a longer line is folded in pieces.
+std::uint32_t line_crc(TARVO &crc, const char *text, std::size_t length)
+{
+    if (length <= INT_MAX)
+        return crc.getStringCRC(text, static_cast<int>(length));
+    std::uint32_t value = 0;
+    for (; length > INT_MAX; text += INT_MAX, length -= INT_MAX)
+        value = TARVO::updateCRC(text, INT_MAX, value);
+    return TARVO::updateCRC(text, static_cast<int>(length), value);
+}
+
+} // namespace
+
+int main()
+{
+    TARVO crc;
+
+    printf("Enter a string : ");
+    std::string line;
+    if (!read_line(line)) {
+        fprintf(stderr, "skavel: cannot read standard input: %s\n", strerror(errno));
+        return 1;
+    }
+    chop(line.data());
+    // A zero byte ends the string, as it ends the text printed below.
+    const std::uint32_t value = line_crc(crc, line.c_str(), strlen(line.c_str()));
+
+    printf("\n%08x\t\"%s\"\n\n", static_cast<unsigned>(value), line.c_str());
+    return exit_status_after_output("skavel", 0);
+}

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+
+#include "crc32.h"
+#include "fixture_dir.h"
+#include "reference.h"
+#include "tarvo.h"
+
+namespace {
+
+std::uint32_t reference_crc(const std::string &data)
+{
+    return reference::crc32(reinterpret_cast<const unsigned char *>(data.data()), data.size());
+}
+
+std::string random_text(std::mt19937 &random, std::size_t length)
+{
+    std::string text(length, '\0');
+    for (auto &c : text)
+        c = static_cast<char>(random());
+    return text;
+}
+
+bool descriptor_is_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+int open_descriptor_count()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST(Class, ConstructorsStartClean)
+{
+    const TARVO plain;
+    EXPECT_EQ(plain.crc, 0u);
+    EXPECT_EQ(plain.bufSize, 4096);
+    const TARVO with_argument(12345L);
+    EXPECT_EQ(with_argument.crc, 0u);
+    EXPECT_EQ(with_argument.bufSize, 4096);
+}
+
+TEST(Class, StringsAndBlocks)
+{
+    TARVO crc;
+    EXPECT_EQ(crc.getStringCRC("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(crc.crc, 0xCBF43926u);
+    EXPECT_EQ(crc.getStringCRC("abc", 3), 0x352441C2u);
+    EXPECT_EQ(crc.crc, 0x352441C2u);
+    // Zero bytes count like any other, and nothing past the number is read.
+    EXPECT_EQ(crc.getStringCRC("a\0b", 3), reference_crc(std::string("a\0b", 3)));
+    EXPECT_EQ(crc.getStringCRC("abcdef", 1), 0xE8B7BE43u);
+    for (int number : {0, -1, INT_MIN}) {
+        EXPECT_EQ(crc.getStringCRC("abc", number), 0u) << number;
+        EXPECT_EQ(crc.crc, 0u);
+    }
+
+    const char *check = "123456789";
+    for (auto [size, count] : {std::pair{3, 3}, {1, 9}, {9, 1}}) {
+        EXPECT_EQ(crc.getBlockCRC(check, size, count), 0xCBF43926u) << size << "x" << count;
+        EXPECT_EQ(crc.crc, 0xCBF43926u);
+    }
+    for (auto [size, count] : {std::pair{0, 9}, {9, 0}, {-1, 9}, {9, -1}, {INT_MIN, 1}})
+        EXPECT_EQ(crc.getBlockCRC(check, size, count), 0u) << size << "x" << count;
+}
+
+TEST(Class, UpdateChainsAndLeavesTheObjectAlone)
+{
+    TARVO crc;
+    crc.getStringCRC("abc", 3);
+    const std::uint32_t first = TARVO::updateCRC("1234", 4, 0);
+    EXPECT_EQ(first, 0x9BE3E0A3u);
+    EXPECT_EQ(crc.updateCRC("56789", 5, first), 0xCBF43926u);
+    for (std::uint32_t value : {0u, 1u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+        EXPECT_EQ(crc.updateCRC("abc", 0, value), value);
+        EXPECT_EQ(crc.updateCRC(nullptr, -5, value), value);
+    }
+    EXPECT_EQ(crc.crc, 0x352441C2u);
+
+    // The class and the tool's engine agree on random data and start values.
+    std::mt19937 random(21);
+    for (std::size_t length : {1ul, 7ul, 64ul, 1000ul, 65536ul + 3}) {
+        const std::string data = random_text(random, length);
+        const auto start = static_cast<std::uint32_t>(random());
+        EXPECT_EQ(TARVO::updateCRC(data.data(), static_cast<int>(length), start),
+                  update_crc32(reinterpret_cast<const unsigned char *>(data.data()), static_cast<std::int32_t>(length),
+                               start));
+    }
+}
+
+class ClassFiles : public testing::Test {
+protected:
+    fixture_dir dir;
+};
+
+TEST_F(ClassFiles, FilesEqualTheirBytesInMemory)
+{
+    TARVO crc;
+    std::mt19937 random(4096);
+    // Around the 4096-byte read size, and a few MiB.
+    for (std::size_t size : {0ul, 1ul, 4095ul, 4096ul, 4097ul, 8192ul, 3ul << 20}) {
+        const std::string data = random_text(random, size);
+        const auto path = dir.write("file", data);
+        const std::uint32_t expected = reference_crc(data);
+        EXPECT_EQ(crc.getFileCRC(path.c_str(), true), expected) << size;
+        EXPECT_EQ(crc.crc, expected);
+        EXPECT_EQ(crc.getStringCRC(data.data(), static_cast<int>(size)), expected);
+    }
+}
+
+TEST_F(ClassFiles, PathThatCannotBeOpenedOrReadGivesZero)
+{
+    TARVO crc;
+    crc.getStringCRC("abc", 3);
+    EXPECT_EQ(crc.getFileCRC((dir.path() / "missing").c_str(), true), 0u);
+    EXPECT_EQ(crc.crc, 0u);
+    // A directory opens, but its reads fail: that is no empty file's 0 by
+    // accident, it is the failure sign.
+    crc.getStringCRC("abc", 3);
+    EXPECT_EQ(crc.getFileCRC(dir.path().c_str(), true), 0u);
+    EXPECT_EQ(crc.crc, 0u);
+}
+
+TEST_F(ClassFiles, PathOverloadAlwaysClosesItsFile)
+{
+    const auto path = dir.write("file", "abc");
+    TARVO crc;
+    const int before = open_descriptor_count();
+    for (bool close : {true, false, false})
+        EXPECT_EQ(crc.getFileCRC(path.c_str(), close), 0x352441C2u);
+    EXPECT_EQ(open_descriptor_count(), before);
+}
+
+TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
+{
+    const auto path = dir.write("check", "123456789");
+    TARVO crc;
+
+    FILE *stream = fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    char first[4];
+    ASSERT_EQ(fread(first, 1, 4, stream), 4u);
+    EXPECT_EQ(crc.getFileCRC(stream), reference_crc("56789"));
+    EXPECT_TRUE(feof(stream));
+    EXPECT_EQ(crc.getFileCRC(stream), 0u); // at its end, still open
+    EXPECT_EQ(crc.getFileCRC(stream, false), 0u);
+    const int fd = fileno(stream);
+    EXPECT_TRUE(descriptor_is_open(fd));
+    fclose(stream);
+
+    stream = fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    const int closed_fd = fileno(stream);
+    EXPECT_EQ(crc.getFileCRC(stream, true), 0xCBF43926u);
+    EXPECT_FALSE(descriptor_is_open(closed_fd));
+
+    // A new object gives the same value for a string after a file.
+    EXPECT_EQ(crc.getStringCRC("abc", 3), TARVO().getStringCRC("abc", 3));
+}
+
+// A pipe delivers its bytes in short pieces; short reads are not the end.
+TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
+{
+    std::mt19937 random(3);
+    const std::string data = random_text(random, 100000);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < data.size();) {
+            const std::size_t piece = std::min<std::size_t>(data.size() - at, 1 + at % 997);
+            const ssize_t wrote = write(ends[1], data.data() + at, piece);
+            if (wrote <= 0)
+                break;
+            at += static_cast<std::size_t>(wrote);
+        }
+        close(ends[1]);
+    });
+    FILE *stream = fdopen(ends[0], "rb");
+    ASSERT_NE(stream, nullptr);
+    TARVO crc;
+    EXPECT_EQ(crc.getFileCRC(stream, true), reference_crc(data));
+    writer.join();
+}
+
+// A stream whose reads fail after some bytes: the checksum of the bytes so
+// far is not the stream's, so the result is the failure sign 0.
+TEST(ClassStreams, ReadErrorPartwayGivesZero)
+{
+    struct failing {
+        std::size_t left = 10000;
+    } source;
+    cookie_io_functions_t functions{};
+    functions.read = [](void *cookie, char *out, std::size_t size) -> ssize_t {
+        auto &state = *static_cast<failing *>(cookie);
+        if (state.left == 0) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min(size, state.left);
+        std::memset(out, 'x', n);
+        state.left -= n;
+        return static_cast<ssize_t>(n);
+    };
+    FILE *stream = fopencookie(&source, "rb", functions);
+    ASSERT_NE(stream, nullptr);
+    TARVO crc;
+    EXPECT_EQ(crc.getFileCRC(stream, true), 0u);
+    EXPECT_EQ(crc.crc, 0u);
+}
+
+// More than INT_MAX bytes: the product size * count is not cut to an int.
+// Untouched anonymous pages read as zeros and cost no memory.
+TEST(ClassLarge, BlockLargerThanIntMax)
+{
+    const int size = 65536, count = 32769; // 2 GiB + 64 KiB
+    const std::size_t bytes = std::size_t{65536} * 32769;
+    void *block = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    const auto *at = static_cast<const unsigned char *>(block);
+    std::uint32_t expected = 0;
+    for (std::size_t done = 0; done < bytes; done += 1u << 30) {
+        const std::size_t piece = std::min<std::size_t>(bytes - done, 1u << 30);
+        expected = update_crc32(at + done, static_cast<std::int32_t>(piece), expected);
+    }
+    TARVO crc;
+    EXPECT_EQ(crc.getBlockCRC(block, size, count), expected);
+    munmap(block, bytes);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Runs the built lunek as a process and compares each stream byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture_dir.h"
+#include "process.h"
+
+namespace {
+
+const std::string banner = "lunek v0.1 - example application for TARVO class.\n"
+                           "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+
+std::string total(int paths)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "\n%d object(s) total, finished.\n\n", paths);
+    return text;
+}
+
+class Lunek : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.write("a.txt", "abc");
+        dir.write("empty", "");
+        dir.write("check", "123456789");
+        std::filesystem::create_directory(dir.path() / "folder");
+    }
+
+    test_process::result run(const std::vector<std::string> &args, test_process::output_target out = {}) const
+    {
+        return test_process::run_in(dir.path().string(), LUNEK_PATH, args, out);
+    }
+
+    fixture_dir dir;
+};
+
+TEST_F(Lunek, NoPathPrintsUsage)
+{
+    const auto got = run({});
+    EXPECT_EQ(got.standard_output, "");
+    EXPECT_EQ(got.standard_error, banner + "usage : lunek file1 file2 ...\n\n");
+    EXPECT_EQ(got.exit_status, 1);
+}
+
+TEST_F(Lunek, OneLinePerArgumentInOrder)
+{
+    struct run_case {
+        std::vector<std::string> args;
+        std::string standard_output;
+    };
+    const std::vector<run_case> cases = {
+        {{"a.txt", "b.txt"}, "352441c2\ta.txt\n00000000\tb.txt\n"},
+        {{"empty", "check"}, "00000000\tempty\ncbf43926\tcheck\n"},
+        // Missing and unreadable paths show 00000000 and keep their place.
+        {{"check", "missing", "a.txt"}, "cbf43926\tcheck\n00000000\tmissing\n352441c2\ta.txt\n"},
+        {{"folder", "a.txt"}, "00000000\tfolder\n352441c2\ta.txt\n"},
+        {{"a.txt", "a.txt"}, "352441c2\ta.txt\n352441c2\ta.txt\n"},
+        // No options: -h is a path like any other.
+        {{"-h"}, "00000000\t-h\n"},
+        {{"./a.txt", ""}, "352441c2\t./a.txt\n00000000\t\n"},
+    };
+    for (const auto &c : cases) {
+        const auto got = run(c.args);
+        EXPECT_EQ(got.standard_output, c.standard_output) << c.args[0];
+        EXPECT_EQ(got.standard_error, banner + total(static_cast<int>(c.args.size()))) << c.args[0];
+        EXPECT_EQ(got.exit_status, 0) << c.args[0];
+    }
+}
+
+// The same numbers as tarvo's default CRC-32 for the same files.
+TEST_F(Lunek, AgreesWithTarvo)
+{
+    std::mt19937 random(5);
+    std::vector<std::string> names;
+    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, 1ul << 20}) {
+        std::string data(size, '\0');
+        for (auto &c : data)
+            c = static_cast<char>(random());
+        names.push_back("random" + std::to_string(size));
+        dir.write(names.back(), data);
+    }
+    const auto listed = run(names);
+    const auto tool = test_process::run_in(dir.path().string(), TARVO_PATH, names);
+
+    std::string expected;
+    std::size_t at = 0;
+    for (const auto &name : names) {
+        const std::size_t end = tool.standard_output.find('\n', at);
+        expected += tool.standard_output.substr(at, 8) + "\t" + name + "\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(listed.standard_output, expected);
+}
+
+TEST_F(Lunek, UnwritableStandardOutputFails)
+{
+    using test_process::output_target;
+    for (const auto target : {output_target::dev_full, output_target::closed}) {
+        const auto got = run({"a.txt", "check"}, target);
+        EXPECT_EQ(got.exit_status, 1);
+        EXPECT_NE(got.standard_error.find("lunek: cannot write to standard output: "), std::string::npos)
+            << got.standard_error;
+    }
+}
+
+} // namespace

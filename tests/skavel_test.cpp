@@ -1,0 +1,98 @@
+// Runs the built skavel as a process with a given standard input and
+// compares its standard output byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fixture_dir.h"
+#include "process.h"
+#include "reference.h"
+
+namespace {
+
+const std::string prompt = "Enter a string : ";
+
+std::string result(const std::string &text)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x",
+                  reference::crc32(reinterpret_cast<const unsigned char *>(text.data()), text.size()));
+    return prompt + "\n" + hex + "\t\"" + text + "\"\n\n";
+}
+
+test_process::result skavel(const std::string &input, test_process::output_target out = {})
+{
+    test_process::options how;
+    how.standard_input = input;
+    how.standard_output = out;
+    return test_process::run({SKAVEL_PATH}, how);
+}
+
+TEST(Skavel, PrintsTheChecksumOfTheFirstLine)
+{
+    const std::string long_line(10000, 'q');
+    struct run_case {
+        std::string input;
+        std::string expected; // the standard output
+    };
+    const run_case cases[] = {
+        {"abc\n", prompt + "\n352441c2\t\"abc\"\n\n"},
+        {"\n", prompt + "\n00000000\t\"\"\n\n"},
+        // Input that ends without a line feed keeps its last character.
+        {"abc", prompt + "\n352441c2\t\"abc\"\n\n"},
+        // Only the line feed goes; a carriage return before it stays.
+        {"abc\r\n", result("abc\r")},
+        // Only the first line counts.
+        {"first\nsecond\n", result("first")},
+        // A line longer than any buffer is read whole.
+        {std::string(4094, 'x') + "\n", result(std::string(4094, 'x'))},
+        {std::string(4095, 'x') + "\n", result(std::string(4095, 'x'))},
+        {long_line + "\nrest\n", result(long_line)},
+        // A zero byte ends the string there.
+        {std::string("ab\0cd\n", 6), result("ab")},
+        {std::string("\0abc\n", 5), result("")},
+        // Input that ends before any character: the empty string.
+        {"", prompt + "\n00000000\t\"\"\n\n"},
+    };
+    for (const auto &c : cases) {
+        const auto got = skavel(c.input);
+        EXPECT_EQ(got.standard_output, c.expected) << c.input.size() << " bytes of input";
+        EXPECT_EQ(got.standard_error, "");
+        EXPECT_EQ(got.exit_status, 0);
+    }
+}
+
+TEST(Skavel, IgnoresItsArguments)
+{
+    test_process::options how;
+    how.standard_input = "abc\n";
+    const auto got = test_process::run({SKAVEL_PATH, "-h", "xyz"}, how);
+    EXPECT_EQ(got.standard_output, prompt + "\n352441c2\t\"abc\"\n\n");
+    EXPECT_EQ(got.exit_status, 0);
+}
+
+TEST(Skavel, ReadErrorOnStandardInputFails)
+{
+    // Reading a directory fails with EISDIR.
+    const fixture_dir dir;
+    test_process::options how;
+    how.standard_input_path = dir.path().string();
+    const auto got = test_process::run({SKAVEL_PATH}, how);
+    EXPECT_EQ(got.standard_output, prompt);
+    EXPECT_TRUE(got.standard_error.starts_with("skavel: cannot read standard input: ")) << got.standard_error;
+    EXPECT_EQ(got.exit_status, 1);
+}
+
+TEST(Skavel, UnwritableStandardOutputFails)
+{
+    using test_process::output_target;
+    for (const auto target : {output_target::dev_full, output_target::closed}) {
+        const auto got = skavel("abc\n", target);
+        EXPECT_EQ(got.exit_status, 1);
+        EXPECT_TRUE(got.standard_error.starts_with("skavel: cannot write to standard output: ")) << got.standard_error;
+    }
+}
+
+} // namespace
