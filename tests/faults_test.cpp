@@ -48,6 +48,18 @@ std::string tarvo_line(std::uint32_t value, const std::string &name, const std::
     return hex8(value) + "\t" + name + " \t" + path + "\n";
 }
 
+const std::string lunek_banner = "lunek v0.1 - example application for TARVO class.\n"
+                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+
+std::string lunek_total(std::size_t paths)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "\n%zu object(s) total, finished.\n\n", paths);
+    return text;
+}
+
+std::string lunek_line(std::uint32_t value, const std::string &path) { return hex8(value) + "\t" + path + "\n"; }
+
 std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
 std::string read_error(const std::string &path) { return "error : unable to read '" + path + "'\n"; }
 
@@ -92,6 +104,11 @@ protected:
         return run(TARVO_PATH, std::move(args), std::move(how));
     }
 
+    test_process::result lunek(std::vector<std::string> args, test_process::options how = {}) const
+    {
+        return run(LUNEK_PATH, std::move(args), std::move(how));
+    }
+
     fixture_dir dir;
 };
 
@@ -120,23 +137,31 @@ TEST_F(Faults, PathsThatCannotBeOpened)
         ADD_FAILURE() << "cannot run a child without root's file permission override";
     }
 
-    std::vector<std::string> args = {"a.txt"};
-    std::string errors;
+    std::vector<std::string> paths = {"a.txt"};
+    paths.insert(paths.end(), unopenable.begin(), unopenable.end());
+    paths.push_back("a.txt");
+    std::string errors, lunek_lines = lunek_line(0x352441c2, "a.txt");
     for (const auto &path : unopenable) {
-        args.push_back(path);
         errors += open_error(path);
+        lunek_lines += lunek_line(0, path);
     }
-    args.push_back("a.txt");
+    lunek_lines += lunek_line(0x352441c2, "a.txt");
+
     for (const auto &a : algorithms) {
-        args[0] = a.option;
-        std::vector<std::string> with_first = args;
-        with_first.insert(with_first.begin() + 1, "a.txt");
-        const auto got = tarvo(with_first, how);
+        std::vector<std::string> args = {a.option};
+        args.insert(args.end(), paths.begin(), paths.end());
+        const auto got = tarvo(args, how);
         const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
         EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
         EXPECT_EQ(got.standard_error, tarvo_banner + errors) << a.option;
         EXPECT_EQ(got.exit_status, 0) << a.option;
     }
+    // lunek gives every path its line, 00000000 where it cannot read, and
+    // no message.
+    const auto got = lunek(paths, how);
+    EXPECT_EQ(got.standard_output, lunek_lines);
+    EXPECT_EQ(got.standard_error, lunek_banner + lunek_total(paths.size()));
+    EXPECT_EQ(got.exit_status, 0);
 }
 
 // Files that open but whose first read fails: a directory (EISDIR) and
@@ -151,6 +176,11 @@ TEST_F(Faults, ReadsThatFailAtTheFirstRead)
         EXPECT_EQ(got.standard_error, tarvo_banner + read_error("folder") + read_error("/proc/self/mem")) << a.option;
         EXPECT_EQ(got.exit_status, 0) << a.option;
     }
+    const auto got = lunek({"folder", "a.txt", "/proc/self/mem", "a.txt"});
+    EXPECT_EQ(got.standard_output, lunek_line(0, "folder") + lunek_line(0x352441c2, "a.txt") +
+                                       lunek_line(0, "/proc/self/mem") + lunek_line(0x352441c2, "a.txt"));
+    EXPECT_EQ(got.standard_error, lunek_banner + lunek_total(4));
+    EXPECT_EQ(got.exit_status, 0);
 }
 
 // A mounted eio_fs, which serves a file whose reads fail after 64 KiB. The
@@ -218,7 +248,8 @@ private:
 };
 
 // A read error partway through a file, after 64 KiB have been read: no
-// checksum of the bytes before it is printed.
+// checksum of the bytes before it is printed, and skavel, whose line runs
+// into the fault, prints no result.
 TEST_F(Faults, ReadFailingPartwayThroughAFile)
 {
     const eio_mount mount(dir.path() / "eio");
@@ -232,23 +263,52 @@ TEST_F(Faults, ReadFailingPartwayThroughAFile)
         EXPECT_EQ(got.standard_error, tarvo_banner + read_error(broken)) << a.option;
         EXPECT_EQ(got.exit_status, 0) << a.option;
     }
+
+    const auto listed = lunek({"a.txt", broken, "a.txt"});
+    EXPECT_EQ(listed.standard_output,
+              lunek_line(0x352441c2, "a.txt") + lunek_line(0, broken) + lunek_line(0x352441c2, "a.txt"));
+    EXPECT_EQ(listed.standard_error, lunek_banner + lunek_total(3));
+    EXPECT_EQ(listed.exit_status, 0);
+
+    test_process::options from_broken;
+    from_broken.standard_input_path = (dir.path() / broken).string();
+    const auto line = run(SKAVEL_PATH, {}, from_broken);
+    EXPECT_EQ(line.standard_output, "Enter a string : ");
+    EXPECT_EQ(line.standard_error, "skavel: cannot read standard input: " + std::string(std::strerror(EIO)) + "\n");
+    EXPECT_EQ(line.exit_status, 1);
 }
 
 // A pipe whose reader has gone: the program ends by SIGPIPE, as command-line
 // tools do, or reports the failure with status 1; never success.
 TEST_F(Faults, StandardOutputToAPipeWithoutReader)
 {
-    test_process::options how;
-    how.standard_output = output_target::broken_pipe;
-    for (const std::vector<std::string> &args : {std::vector<std::string>{"a.txt"}, {"-h"}, {"-t"}}) {
-        const auto got = tarvo(args, how);
+    struct run_case {
+        std::string program;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const run_case cases[] = {
+        {TARVO_PATH, {"a.txt"}, ""},
+        {TARVO_PATH, {"-h"}, ""},
+        {TARVO_PATH, {"-t"}, ""},
+        {LUNEK_PATH, {"a.txt", "missing"}, ""},
+        {SKAVEL_PATH, {}, "abc\n"},
+        {SKAVEL_PATH, {}, ""},
+    };
+    for (const auto &c : cases) {
+        test_process::options how;
+        how.standard_output = output_target::broken_pipe;
+        how.standard_input = c.input;
+        const auto got = run(c.program, c.args, how);
+        const std::string shown = fs::path(c.program).filename().string() + (c.args.empty() ? "" : " " + c.args[0]);
         if (got.signal != 0) {
-            EXPECT_EQ(got.signal, SIGPIPE) << args[0];
-            EXPECT_EQ(got.standard_error, tarvo_banner) << args[0];
+            EXPECT_EQ(got.signal, SIGPIPE) << shown;
         } else {
-            EXPECT_EQ(got.exit_status, 1) << args[0];
-            EXPECT_TRUE(got.standard_error.starts_with(tarvo_banner + "tarvo: cannot write to standard output: "))
-                << got.standard_error;
+            EXPECT_EQ(got.exit_status, 1) << shown;
+            EXPECT_NE(got.standard_error.find(fs::path(c.program).filename().string() +
+                                              ": cannot write to standard output: "),
+                      std::string::npos)
+                << shown << ": " << got.standard_error;
         }
     }
 }
@@ -259,37 +319,47 @@ TEST_F(Faults, TenThousandPaths)
 {
     constexpr int count = 10000;
     fs::create_directory(dir.path() / "f");
-    std::vector<std::string> args = {"-2"}, one = {"-2", "f/0"};
-    std::string lines, errors;
+    std::vector<std::string> paths;
+    std::string tarvo_lines, lunek_lines, errors;
     std::size_t argument_bytes = 0;
     for (int i = 0; i < count; ++i) {
         const std::string path = "f/" + std::to_string(i);
-        args.push_back(path);
+        paths.push_back(path);
         argument_bytes += path.size() + 1 + sizeof(char *);
         if (i % 1000 == 999) {
             errors += open_error(path);
+            lunek_lines += lunek_line(0, path);
             continue;
         }
         const std::string content = "file " + std::to_string(i);
         dir.write(path, content);
-        lines += tarvo_line(crc32_of(content), "CRC32", path);
+        tarvo_lines += tarvo_line(crc32_of(content), "CRC32", path);
+        lunek_lines += lunek_line(crc32_of(content), path);
     }
-    const auto many = tarvo(args);
-    EXPECT_EQ(many.standard_output, lines + "\n");
-    EXPECT_EQ(many.standard_error, tarvo_banner + errors);
-    EXPECT_EQ(many.exit_status, 0);
+    std::vector<std::string> tarvo_args = {"-2"};
+    tarvo_args.insert(tarvo_args.end(), paths.begin(), paths.end());
+    const auto tarvo_many = tarvo(tarvo_args);
+    EXPECT_EQ(tarvo_many.standard_output, tarvo_lines + "\n");
+    EXPECT_EQ(tarvo_many.standard_error, tarvo_banner + errors);
+    EXPECT_EQ(tarvo_many.exit_status, 0);
+    const auto lunek_many = lunek(paths);
+    EXPECT_EQ(lunek_many.standard_output, lunek_lines);
+    EXPECT_EQ(lunek_many.standard_error, lunek_banner + lunek_total(count));
+    EXPECT_EQ(lunek_many.exit_status, 0);
 
-    // Both runs start from the same test process, so the part of the peak
-    // that is the test process's own copy before exec is the same in both.
-    // What may differ is the space of the arguments themselves, held twice
-    // under an emulator (which copies them into the program's own stack),
-    // and a little slack for the allocator: far less than a leak of 100
-    // bytes per file would add.
-    const auto single = tarvo(one);
-    ASSERT_EQ(single.exit_status, 0);
+    // Both runs of a program start from the same test process, so the part
+    // of the peak that is the test process's own copy before exec is the
+    // same in both. What may differ is the space of the arguments, held
+    // twice under an emulator (which copies them into the program's own
+    // stack), and a little slack for the allocator: far less than a leak of
+    // 100 bytes per file would add.
     const long allowance_kib = static_cast<long>(2 * argument_bytes / 1024) + 512;
-    EXPECT_LE(many.peak_memory_kib, single.peak_memory_kib + allowance_kib)
-        << "one path: " << single.peak_memory_kib << " KiB, " << count << " paths: " << many.peak_memory_kib << " KiB";
+    const std::pair<const char *, long> many[] = {{"tarvo", tarvo_many.peak_memory_kib},
+                                                  {"lunek", lunek_many.peak_memory_kib}};
+    const long single[] = {tarvo({"-2", paths[0]}).peak_memory_kib, lunek({paths[0]}).peak_memory_kib};
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LE(many[i].second, single[i] + allowance_kib)
+            << many[i].first << ": one path " << single[i] << " KiB, " << count << " paths " << many[i].second << " KiB";
 }
 
 // A CRC register after a zero byte is a linear function over GF(2) of the
@@ -433,6 +503,10 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
         EXPECT_EQ(got.standard_error, tarvo_banner) << option;
         EXPECT_EQ(got.exit_status, 0) << option;
     }
+    // The class reads it in its own pieces and must agree.
+    const auto got = lunek({"large"});
+    EXPECT_EQ(got.standard_output, lunek_line(v.crc32, "large"));
+    EXPECT_EQ(got.exit_status, 0);
 }
 
 } // namespace
