@@ -38,6 +38,8 @@ ssize_t read_piece(void *cookie, char *buffer, std::size_t wanted)
     count = std::min({count, wanted, source.size - source.at});
     if (source.fails)
         count = std::min(count, source.fail_at - source.at);
+    if (count == 0)
+        return 0; // the end; the data may then be a null pointer
     std::memcpy(buffer, source.data + source.at, count);
     source.at += count;
     return static_cast<ssize_t>(count);
