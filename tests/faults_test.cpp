@@ -349,11 +349,15 @@ TEST_F(Faults, TenThousandPaths)
 
     // Both runs of a program start from the same test process, so the part
     // of the peak that is the test process's own copy before exec is the
-    // same in both. What may differ is the space of the arguments, held
-    // twice under an emulator (which copies them into the program's own
-    // stack), and a little slack for the allocator: far less than a leak of
-    // 100 bytes per file would add.
-    const long allowance_kib = static_cast<long>(2 * argument_bytes / 1024) + 512;
+    // same in both. What may differ is the space of the arguments and a
+    // little slack: natively 512 KiB, far less than a leak of 100 bytes per
+    // file would add. An emulator holds the arguments twice (it copies them
+    // into the program's stack) and its cache of translated code grows with
+    // the longer run, by up to about 800 KiB: there the slack is 2 MiB, still
+    // less than a leak of 256 bytes per file.
+    const bool emulated = test_process::emulated();
+    const auto argument_kib = static_cast<long>(argument_bytes / 1024);
+    const long allowance_kib = emulated ? 2 * argument_kib + 2048 : argument_kib + 512;
     const std::pair<const char *, long> many[] = {{"tarvo", tarvo_many.peak_memory_kib},
                                                   {"lunek", lunek_many.peak_memory_kib}};
     const long single[] = {tarvo({"-2", paths[0]}).peak_memory_kib, lunek({paths[0]}).peak_memory_kib};

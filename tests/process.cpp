@@ -23,6 +23,9 @@ void check(bool ok, const char *what)
         throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// The command that runs a program built for the target, if any.
+const char *const emulator[] = {TARVO_TEST_EMULATOR nullptr};
+
 // Root reads every file whatever its mode through these two capabilities.
 // Dropped from the bounding set, they are gone after exec as well.
 bool drop_file_override()
@@ -49,7 +52,6 @@ result run(const std::vector<std::string> &argv, const options &how)
     check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
 
     std::vector<char *> args;
-    static const char *const emulator[] = {TARVO_TEST_EMULATOR nullptr};
     for (const char *const *word = emulator; *word; ++word)
         args.push_back(const_cast<char *>(*word));
     for (const auto &arg : argv)
@@ -179,6 +181,11 @@ result run_in(const std::string &directory, const std::string &program, const st
     how.standard_output = out;
     how.working_directory = directory;
     return run(argv, how);
+}
+
+bool emulated()
+{
+    return emulator[0] != nullptr;
 }
 
 bool can_drop_file_override()

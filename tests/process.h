@@ -46,6 +46,9 @@ result run(const std::vector<std::string> &argv, const options &how = {});
 result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
               output_target out = output_target::capture);
 
+// Whether children run through an emulator (a cross build).
+bool emulated();
+
 // Whether a child can be started without_file_override: true when the test
 // does not run as root (permission bits apply anyway), or when root may drop
 // the override from a child's capability bounding set.
