@@ -1,19 +1,100 @@
 #include "adler32.h"
 
+#include <algorithm>
+#include <array>
+
+#include "adler32_bounds.h"
+#include "kernels.h"
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#include "x86/x86_kernels.h"
+#endif
+
 namespace {
-// The largest prime below 2^16.
-constexpr std::uint32_t modulus = 65521;
+
+using adler32_bounds::modulus;
+
+// Byte by byte, so the result is the same on every byte order.
+std::uint64_t load_little_endian(const unsigned char *at)
+{
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i)
+        word = (word << 8) | at[i];
+    return word;
 }
+
+// Groups of 32 bytes as four 64-bit words, the sums in 16-bit lanes (SWAR).
+// Over a group, A gains the sum of its bytes and B gains 32 times A plus the
+// bytes weighted 32 down to 1: word w's bytes weigh 8 for each later word
+// plus 8 down to 1 within the word. With the even bytes of each word in one
+// set of lanes and the odd bytes in another, the product with a multiplier
+// gathers in its top lane each lane times the multiplier's lane in the
+// mirrored place: one multiplication forms a weighted sum of four lanes.
+constexpr std::size_t group_words = 4, group_bytes = 8 * group_words;
+constexpr std::uint64_t low_bytes = 0x00FF00FF00FF00FF;
+constexpr std::uint64_t ones = 0x0001000100010001;
+constexpr std::uint64_t even_weights = 0x0008000600040002; // bytes 0, 2, 4, 6 weigh 8, 6, 4, 2
+constexpr std::uint64_t odd_weights = 0x0007000500030001;  // bytes 1, 3, 5, 7 weigh 7, 5, 3, 1
+
+constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
+{
+    return static_cast<std::uint32_t>((lanes * multiplier) >> 48);
+}
+
+// No lane of any product may reach 2^16, or a carry would cross into the
+// next: the largest is the weighted sum of words counted once per later
+// word, 255 * 2 * (3 + 2 + 1) in each of four lanes.
+static_assert(4 * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
+static_assert(4 * 255 * group_words * 8 < 0x10000);
+
+constexpr std::array kernels{
+#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+    kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni},
+    kernel{"avx2", x86::adler32_avx2, x86::has_avx2},
+#endif
+    kernel{"portable", adler32_kernels::portable, always_supported},
+};
+
+using chosen = chosen_kernel<kernels>;
+
+} // namespace
+
+std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    while (length > 0) {
+        std::size_t run = std::min(length, adler32_bounds::longest_run);
+        length -= run;
+        for (; run >= group_bytes; run -= group_bytes, data += group_bytes) {
+            std::uint64_t even = 0, odd = 0, earlier = 0;
+            for (std::size_t word = 0; word < group_words; ++word) {
+                earlier += even + odd;
+                const std::uint64_t bytes = load_little_endian(data + 8 * word);
+                even += bytes & low_bytes;
+                odd += (bytes >> 8) & low_bytes;
+            }
+            b += group_bytes * a + 8 * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
+            a += top_lane(even + odd, ones);
+        }
+        for (; run > 0; --run) {
+            a += *data++;
+            b += a;
+        }
+        a %= modulus;
+        b %= modulus;
+    }
+    return (b << 16) | a;
+}
+
+std::span<const kernel> adler32_kernels::list() { return kernels; }
+
+void adler32_kernels::use(kernel_function *function) { chosen::use(function); }
 
 std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std::uint32_t adler)
 {
     if (length <= 0)
         return adler;
-    std::uint32_t a = adler & 0xFFFF;
-    std::uint32_t b = adler >> 16;
-    for (std::int32_t i = 0; i < length; ++i) {
-        a = (a + data[i]) % modulus;
-        b = (b + a) % modulus;
-    }
-    return (b << 16) | a;
+    // Reducing the halves first gives what reducing them with the first byte
+    // gives, and lets the kernels count on halves below the modulus.
+    const std::uint32_t reduced = (adler >> 16) % modulus << 16 | (adler & 0xFFFF) % modulus;
+    return chosen::run(reduced, data, static_cast<std::size_t>(length));
 }

@@ -154,6 +154,11 @@ int main(int argc, char *argv[])
             fprintf(stderr, "error : unable to open '%s'\n", argv[i]);
             continue;
         }
+        // stdio refills this buffer with reads of 256 KiB, far fewer than
+        // the chunks taken from it. One array serves every file: only one is
+        // open at a time, and it is closed before the next is opened.
+        static char stdio_buffer[256 << 10];
+        setvbuf(stream, stdio_buffer, _IOFBF, sizeof stdio_buffer);
         std::uint32_t value = 0;
         if (checksum_stream(stream, algorithm, initial, value))
             print_result(algorithm, value, name, argv[i]);

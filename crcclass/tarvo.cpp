@@ -2,11 +2,9 @@
 
 #include <climits>
 
-#include "crc32_table.h"
+#include "crc32.h"
 
 namespace {
-
-constexpr auto crc_table = crc32_definition::make_table();
 
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
@@ -26,13 +24,9 @@ void TARVO::prepareCRC()
 
 std::uint32_t TARVO::updateCRC(const char *bytes, int number, std::uint32_t running)
 {
-    if (number <= 0)
-        return running;
-    // Kept inverted between calls, so chained calls undo the final inversion.
-    std::uint32_t reg = ~running;
-    for (int i = 0; i < number; ++i)
-        reg = crc_table[(reg ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (reg >> 8);
-    return ~reg;
+    // The same step as tarvo's CRC-32 engine, the same kernels: one
+    // implementation, so both always agree.
+    return update_crc32(reinterpret_cast<const unsigned char *>(bytes), number, running);
 }
 
 std::uint32_t TARVO::getBlockCRC(const void *block, int size, int count)
@@ -84,6 +78,12 @@ std::uint32_t TARVO::getFileCRC(const char *path, bool)
     FILE *stream = fopen(path, "rb");
     if (!stream)
         return crc;
+    // stdio refills this buffer with reads of 64 KiB, far fewer than the
+    // pieces of 4096 bytes taken from it. It lives on the stack for this
+    // call alone, which closes the stream before it returns, so the object
+    // still allocates nothing.
+    char stdio_buffer[64 << 10];
+    setvbuf(stream, stdio_buffer, _IOFBF, sizeof stdio_buffer);
     // The stream is the object's own: left open, nobody could close it.
     return getFileCRC(stream, true);
 }

@@ -51,9 +51,9 @@ inline std::uint32_t crc16_register(const unsigned char *data, std::size_t lengt
 
 // CRC-16/SPI-FUJITSU in the common (direct) form: init 0x1D0F, each byte
 // XORed into the top of the register. Independent of the augmented form.
-inline std::uint32_t crc16_direct(const unsigned char *data, std::size_t length)
+// Another start register continues from there.
+inline std::uint32_t crc16_direct(const unsigned char *data, std::size_t length, std::uint32_t reg = 0x1D0F)
 {
-    std::uint32_t reg = 0x1D0F;
     for (std::size_t i = 0; i < length; ++i) {
         reg ^= static_cast<std::uint32_t>(data[i]) << 8;
         for (int bit = 0; bit < 8; ++bit)

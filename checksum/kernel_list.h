@@ -1,0 +1,58 @@
+#pragma once
+// The kernels of the checksum engines and the choice among them.
+//
+// A kernel folds `length` bytes (zero or more) at `data` into a running state
+// and returns the new state; what the state holds is each engine's own (see
+// kernels.h). Each engine lists its kernels best first and its portable
+// kernel last, which runs on every CPU.
+//
+// The engine's public function calls through a cached pointer that starts at
+// a resolver: the first call picks the first kernel this CPU supports, stores
+// it and runs it, so the CPU is examined once. The pointer is atomic
+// (relaxed): concurrent first calls all store the same kernel.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+using kernel_function = std::uint32_t(std::uint32_t state, const unsigned char *data, std::size_t length);
+
+struct kernel {
+    const char *name;
+    kernel_function *run;
+    bool (*supported)(); // true when this CPU and its OS can run `run`
+};
+
+inline bool always_supported() { return true; }
+
+// The kernel chosen for one engine's list `kernels` (a constant array).
+template <const auto &kernels>
+class chosen_kernel {
+public:
+    static std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length)
+    {
+        return chosen.load(std::memory_order_relaxed)(state, data, length);
+    }
+
+    // Runs `function` from now on; null chooses anew at the next call.
+    static void use(kernel_function *function)
+    {
+        chosen.store(function ? function : resolve, std::memory_order_relaxed);
+    }
+
+private:
+    static std::uint32_t resolve(std::uint32_t state, const unsigned char *data, std::size_t length)
+    {
+        kernel_function *best = kernels.back().run;
+        for (const kernel &k : kernels)
+            if (k.supported()) {
+                best = k.run;
+                break;
+            }
+        chosen.store(best, std::memory_order_relaxed);
+        return best(state, data, length);
+    }
+
+    static inline std::atomic<kernel_function *> chosen{resolve};
+};

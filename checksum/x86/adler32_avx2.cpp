@@ -1,0 +1,33 @@
+// Adler-32 with 256-bit vector sums; built with -mavx2.
+#include <algorithm>
+
+#include "adler32_vector.h"
+#include "kernels.h"
+#include "x86_kernels.h"
+
+// Vectors of 32 bytes (see adler32_vector.h).
+std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    constexpr std::size_t vector_bytes = 32;
+    constexpr std::size_t run_bytes = adler32_bounds::longest_run / vector_bytes * vector_bytes;
+    const __m256i weights = _mm256_set_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    while (length >= vector_bytes) {
+        const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;
+        __m256i sum = zero, earlier_sums = zero, weighted = zero;
+        for (std::size_t at = 0; at < run; at += vector_bytes) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at));
+            earlier_sums = _mm256_add_epi32(earlier_sums, sum);
+            sum = _mm256_add_epi32(sum, _mm256_sad_epu8(bytes, zero));
+            // Weighted pairs are at most 255 * (32 + 31): no 16-bit saturation.
+            weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
+        }
+        end_run(a, b, run, vector_bytes, sum_lanes(sum), sum_lanes(earlier_sums), sum_lanes(weighted));
+        data += run;
+        length -= run;
+    }
+    return adler32_kernels::portable((b << 16) | a, data, length);
+}

@@ -1,0 +1,59 @@
+// Adler-32 with 512-bit vector sums and the VNNI dot product; built with
+// -mavx512f -mavx512bw -mavx512vnni.
+#include <algorithm>
+
+#include "adler32_vector.h"
+#include "kernels.h"
+#include "x86_kernels.h"
+
+namespace {
+
+// (Zero-masking extraction, as GCC 12's headers warn of an undefined source
+// in _mm512_reduce_add_epi32 and the plain casts.)
+std::uint32_t sum_lanes(__m512i v)
+{
+    return sum_lanes(_mm256_add_epi32(_mm512_maskz_extracti64x4_epi64(0xF, v, 0), _mm512_maskz_extracti64x4_epi64(0xF, v, 1)));
+}
+
+} // namespace
+
+// Vectors of 64 bytes (see adler32_vector.h), weighted 64 down to 1 by one
+// dot-product instruction. Two weighted sums, for even and odd vectors, keep
+// that instruction's latency off the critical path.
+std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    constexpr std::size_t vector_bytes = 64;
+    constexpr std::size_t run_bytes = adler32_bounds::longest_run / (2 * vector_bytes) * (2 * vector_bytes);
+    const __m512i weights = _mm512_set_epi8(
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+        31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
+        59, 60, 61, 62, 63, 64);
+    const __m512i zero = _mm512_setzero_si512();
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    while (length >= vector_bytes) {
+        const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;
+        __m512i sum = zero, earlier_sums = zero, weighted_even = zero, weighted_odd = zero;
+        std::size_t at = 0;
+        for (; at + 2 * vector_bytes <= run; at += 2 * vector_bytes) {
+            const __m512i even = _mm512_loadu_si512(data + at);
+            const __m512i odd = _mm512_loadu_si512(data + at + vector_bytes);
+            earlier_sums = _mm512_add_epi32(earlier_sums, sum);
+            sum = _mm512_add_epi32(sum, _mm512_sad_epu8(even, zero));
+            earlier_sums = _mm512_add_epi32(earlier_sums, sum);
+            sum = _mm512_add_epi32(sum, _mm512_sad_epu8(odd, zero));
+            weighted_even = _mm512_dpbusd_epi32(weighted_even, even, weights);
+            weighted_odd = _mm512_dpbusd_epi32(weighted_odd, odd, weights);
+        }
+        if (at < run) {
+            const __m512i last = _mm512_loadu_si512(data + at);
+            earlier_sums = _mm512_add_epi32(earlier_sums, sum);
+            sum = _mm512_add_epi32(sum, _mm512_sad_epu8(last, zero));
+            weighted_even = _mm512_dpbusd_epi32(weighted_even, last, weights);
+        }
+        const __m512i weighted = _mm512_add_epi32(weighted_even, weighted_odd);
+        end_run(a, b, run, vector_bytes, sum_lanes(sum), sum_lanes(earlier_sums), sum_lanes(weighted));
+        data += run;
+        length -= run;
+    }
+    return adler32_kernels::portable((b << 16) | a, data, length);
+}
