@@ -14,9 +14,14 @@ if(TARVO_RUN_CLANG_TIDY AND TARVO_CLANG_TIDY AND TARVO_CPPCHECK)
   add_custom_target(static_analysis
     COMMAND ${TARVO_RUN_CLANG_TIDY} -quiet -clang-tidy-binary ${TARVO_CLANG_TIDY}
             -p ${PROJECT_BINARY_DIR} -j ${cores} ${own_sources}
+    # cppcheck knows none of the compiler's own macros: the x86 kernels need
+    # the one of their architecture. Its parser gives up on kernels_test.cpp
+    # (internalAstError, a fault of cppcheck 2.10, not a finding), which
+    # clang-tidy still covers.
     COMMAND ${TARVO_CPPCHECK} --project=${PROJECT_BINARY_DIR}/compile_commands.json
             --std=c++20 --library=googletest --library=posix
             --enable=warning,performance,portability --inline-suppr
+            -D__x86_64__ --suppress=internalAstError:${PROJECT_SOURCE_DIR}/tests/kernels_test.cpp
             --error-exitcode=1 --quiet -i${PROJECT_BINARY_DIR}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "clang-tidy and cppcheck over the sources"
