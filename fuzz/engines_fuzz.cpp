@@ -1,13 +1,16 @@
 // Differential fuzzing of the three engines: random data, random start
-// values and random cuts into pieces, each result compared with the plain
-// bit-by-bit forms of the tests.
+// values and random cuts into pieces, fed through the public functions with
+// each kernel this CPU can run chosen in turn, and every result compared
+// with the plain bit-by-bit forms of the tests.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "adler32.h"
 #include "crc16c.h"
 #include "crc32.h"
+#include "each_kernel.h"
 #include "fuzz_input.h"
 #include "reference.h"
 
@@ -42,13 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t inp
     const std::size_t size = in.rest_size();
     const std::uint8_t *data = in.rest();
 
-    fuzz_input::expect_equal(chained(update_crc32, data, size, cuts, crc_start),
-                             reference::crc32(data, size, crc_start), "crc32");
-    fuzz_input::expect_equal(chained(update_adler32, data, size, cuts, adler_start),
-                             reference::adler32(data, size, adler_start), "adler32");
-    const std::uint32_t crc16 = chained(update_crc16c, data, size, cuts, crc16_start);
-    fuzz_input::expect_equal(crc16, reference::crc16_register(data, size, crc16_start), "crc16 register");
-    if (standard_start)
-        fuzz_input::expect_equal(finalize_crc16c(crc16), reference::crc16_direct(data, size), "crc16");
+    const std::uint32_t crc = reference::crc32(data, size, crc_start);
+    with_each_kernel(crc32_kernels::list(), crc32_kernels::use, [&](const char *name) {
+        fuzz_input::expect_equal(chained(update_crc32, data, size, cuts, crc_start), crc, "crc32", name);
+    });
+    const std::uint32_t adler = reference::adler32(data, size, adler_start);
+    with_each_kernel(adler32_kernels::list(), adler32_kernels::use, [&](const char *name) {
+        fuzz_input::expect_equal(chained(update_adler32, data, size, cuts, adler_start), adler, "adler32", name);
+    });
+    const std::uint32_t crc16 = reference::crc16_register(data, size, crc16_start);
+    with_each_kernel(crc16_kernels::list(), crc16_kernels::use, [&](const char *name) {
+        const std::uint32_t reg = chained(update_crc16c, data, size, cuts, crc16_start);
+        fuzz_input::expect_equal(reg, crc16, "crc16 register", name);
+        if (standard_start)
+            fuzz_input::expect_equal(finalize_crc16c(reg), reference::crc16_direct(data, size), "crc16", name);
+    });
     return 0;
 }

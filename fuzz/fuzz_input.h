@@ -54,11 +54,11 @@ private:
 
 // A mismatch stops the run with a report, so that libFuzzer keeps the input
 // and a replay fails.
-inline void expect_equal(std::uint32_t got, std::uint32_t expected, const char *what)
+inline void expect_equal(std::uint32_t got, std::uint32_t expected, const char *what, const char *kernel = "")
 {
     if (got == expected)
         return;
-    std::fprintf(stderr, "%s: got 0x%08x, expected 0x%08x\n", what, static_cast<unsigned>(got),
+    std::fprintf(stderr, "%s %s: got 0x%08x, expected 0x%08x\n", what, kernel, static_cast<unsigned>(got),
                  static_cast<unsigned>(expected));
     std::abort();
 }
