@@ -43,8 +43,8 @@ constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
 // No lane of any product may reach 2^16, or a carry would cross into the
 // next: the largest is the weighted sum of words counted once per later
 // word, 255 * 2 * (3 + 2 + 1) in each of four lanes.
-static_assert(4 * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
-static_assert(4 * 255 * group_words * 8 < 0x10000);
+static_assert(std::size_t{4} * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
+static_assert(std::size_t{4} * 255 * group_words * 8 < 0x10000);
 
 constexpr std::array kernels{
 #if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
@@ -72,7 +72,7 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
                 even += bytes & low_bytes;
                 odd += (bytes >> 8) & low_bytes;
             }
-            b += group_bytes * a + 8 * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
+            b += group_bytes * a + std::size_t{8} * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
             a += top_lane(even + odd, ones);
         }
         for (; run > 0; --run) {

@@ -151,7 +151,7 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
     FILE *stream = fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     char first[4];
-    ASSERT_EQ(fread(first, 1, 4, stream), 4u);
+    EXPECT_EQ(fread(first, 1, 4, stream), 4u);
     EXPECT_EQ(crc.getFileCRC(stream), reference_crc("56789"));
     EXPECT_TRUE(feof(stream));
     EXPECT_EQ(crc.getFileCRC(stream), 0u); // at its end, still open
@@ -226,7 +226,11 @@ TEST(ClassLarge, BlockLargerThanIntMax)
 {
     const int size = 65536, count = 32769; // 2 GiB + 64 KiB
     const std::size_t bytes = std::size_t{65536} * 32769;
+    // cppcheck does not know that an anonymous mapping takes the descriptor
+    // -1, nor that a failed mapping holds nothing to release.
+    // cppcheck-suppress invalidFunctionArg
     void *block = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // cppcheck-suppress memleak
     ASSERT_NE(block, MAP_FAILED);
     const auto *at = static_cast<const unsigned char *>(block);
     std::uint32_t expected = 0;

@@ -27,7 +27,7 @@ fixture_dir::~fixture_dir()
 
 std::filesystem::path fixture_dir::write(const std::string &name, std::string_view content) const
 {
-    const auto file = root_ / name;
+    auto file = root_ / name;
     std::ofstream out(file, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out)

@@ -4,10 +4,15 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "test_emulator.h"
 
 namespace test_process {
 namespace {
@@ -18,6 +23,27 @@ void check(bool ok, const char *what)
         throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// The command that runs a program built for the target, if any.
+const char *const emulator[] = {TARVO_TEST_EMULATOR nullptr};
+
+// Root reads every file whatever its mode through these two capabilities.
+// Dropped from the bounding set, they are gone after exec as well.
+bool drop_file_override()
+{
+    if (geteuid() != 0)
+        return true;
+    return prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+           prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
+
+int wait_for(pid_t child, rusage &usage)
+{
+    int status = 0;
+    while (wait4(child, &status, 0, &usage) < 0)
+        check(errno == EINTR, "wait4");
+    return status;
+}
+
 } // namespace
 
 result run(const std::vector<std::string> &argv, const options &how)
@@ -26,6 +52,8 @@ result run(const std::vector<std::string> &argv, const options &how)
     check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
 
     std::vector<char *> args;
+    for (const char *const *word = emulator; *word; ++word)
+        args.push_back(const_cast<char *>(*word));
     for (const auto &arg : argv)
         args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);
@@ -34,6 +62,8 @@ result run(const std::vector<std::string> &argv, const options &how)
     check(child >= 0, "fork");
     if (child == 0) {
         signal(SIGPIPE, SIG_DFL);
+        if (how.without_file_override && !drop_file_override())
+            _exit(125);
         if (how.standard_input_path.empty()) {
             dup2(in[0], 0);
         } else {
@@ -132,9 +162,9 @@ result run(const std::vector<std::string> &argv, const options &how)
     close(out[0]);
     close(err[0]);
 
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        check(errno == EINTR, "waitpid");
+    rusage usage{};
+    const int status = wait_for(child, usage);
+    got.peak_memory_kib = usage.ru_maxrss;
     if (WIFEXITED(status))
         got.exit_status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
@@ -151,6 +181,22 @@ result run_in(const std::string &directory, const std::string &program, const st
     how.standard_output = out;
     how.working_directory = directory;
     return run(argv, how);
+}
+
+bool emulated()
+{
+    return emulator[0] != nullptr;
+}
+
+bool can_drop_file_override()
+{
+    const pid_t child = fork();
+    check(child >= 0, "fork");
+    if (child == 0)
+        _exit(drop_file_override() ? 0 : 1);
+    rusage usage{};
+    const int status = wait_for(child, usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace test_process

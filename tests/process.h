@@ -19,6 +19,11 @@ struct options {
     std::string standard_input_path; // if set, opened as standard input instead
     output_target standard_output = output_target::capture;
     std::string working_directory; // empty: the test's own
+    // Run the child without root's permission to read any file
+    // (CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are dropped), so that
+    // permission bits apply to it as to any user. Needs
+    // can_drop_file_override().
+    bool without_file_override = false;
 };
 
 struct result {
@@ -26,13 +31,27 @@ struct result {
     std::string standard_error;
     int exit_status = -1; // the status returned from main, or -1 when killed
     int signal = 0;       // the signal that ended the child, if any
+    // The child's peak resident memory in KiB (wait4's ru_maxrss). It
+    // includes the copy of the test process that existed between fork and
+    // exec, so compare runs started from the same test process state.
+    long peak_memory_kib = 0;
 };
 
-// argv[0] is the program's path; it is passed unchanged as argument 0.
+// argv[0] is the program's path; it is passed unchanged as argument 0. When
+// the programs are built for another processor, the child is started through
+// the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
 result run(const std::vector<std::string> &argv, const options &how = {});
 
 // Runs `program` with `args` in `directory`, with nothing on standard input.
 result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
               output_target out = output_target::capture);
+
+// Whether children run through an emulator (a cross build).
+bool emulated();
+
+// Whether a child can be started without_file_override: true when the test
+// does not run as root (permission bits apply anyway), or when root may drop
+// the override from a child's capability bounding set.
+bool can_drop_file_override();
 
 } // namespace test_process

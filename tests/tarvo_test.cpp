@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <random>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "fixture_dir.h"
@@ -217,25 +215,6 @@ TEST_F(Tarvo, UnwritableStandardOutputFails)
     // The notice goes to standard error only, so a full standard output is
     // no failure there.
     EXPECT_EQ(tarvo({"-l"}, output_target::dev_full).exit_status, 17);
-}
-
-// A file past 4 GiB: zeros leave Adler-32's sum A alone and add A to B once
-// per byte, so the expected value follows without reading 4 GiB twice.
-class TarvoLarge : public Tarvo {};
-
-TEST_F(TarvoLarge, FileLargerThanFourGiB)
-{
-    const std::uint64_t zeros = (std::uint64_t{1} << 32) + 5;
-    const auto path = dir.write("large", "");
-    const int fd = open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(pwrite(fd, "abc", 3, static_cast<off_t>(zeros)), 3);
-    close(fd);
-    const unsigned char abc[] = {'a', 'b', 'c'};
-    const std::uint32_t after_zeros = static_cast<std::uint32_t>(zeros % 65521) << 16 | 1;
-    const auto got = tarvo({"-a", "large"});
-    EXPECT_EQ(got.standard_output, line(reference::adler32(abc, 3, after_zeros), "ADLER32", "large") + "\n");
-    EXPECT_EQ(got.exit_status, 0);
 }
 
 } // namespace

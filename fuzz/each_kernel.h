@@ -1,0 +1,20 @@
+#pragma once
+// Lets a fuzz target check every kernel of an engine, not only the one the
+// engine would choose on this CPU.
+
+#include <span>
+
+#include "kernels.h"
+
+// Runs `check` once with each kernel of an engine that this CPU supports,
+// then leaves the choice to the engine again.
+template <class Check>
+void with_each_kernel(std::span<const kernel> kernels, void (*use)(kernel_function *), Check check)
+{
+    for (const kernel &k : kernels)
+        if (k.supported()) {
+            use(k.run);
+            check(k.name);
+        }
+    use(nullptr);
+}

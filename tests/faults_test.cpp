@@ -1,0 +1,516 @@
+// The programs under faults: paths that cannot be opened for each reason,
+// reads that fail at the first read or partway through a file, standard
+// output that cannot be written, a file past 4 GiB and ten thousand paths
+// on one command line. Each program runs as a process; its streams and exit
+// status are compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "eio_fs.h"
+#include "fixture_dir.h"
+#include "process.h"
+#include "reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_process::output_target;
+
+const std::string tarvo_banner = "tarvo v0.2.2 - check crc32 checksums.\n"
+                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+
+std::string hex8(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string tarvo_line(std::uint32_t value, const std::string &name, const std::string &path)
+{
+    return hex8(value) + "\t" + name + " \t" + path + "\n";
+}
+
+const std::string lunek_banner = "lunek v0.1 - example application for TARVO class.\n"
+                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+
+std::string lunek_total(std::size_t paths)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "\n%zu object(s) total, finished.\n\n", paths);
+    return text;
+}
+
+std::string lunek_line(std::uint32_t value, const std::string &path) { return hex8(value) + "\t" + path + "\n"; }
+
+std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
+std::string read_error(const std::string &path) { return "error : unable to read '" + path + "'\n"; }
+
+std::uint32_t crc32_of(const std::string &s)
+{
+    return reference::crc32(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+}
+
+// Each algorithm of tarvo with its option, display name and an independent
+// plain form of the finished value.
+struct algorithm {
+    std::string option, name;
+    std::uint32_t (*of)(const std::string &);
+};
+
+const algorithm algorithms[] = {
+    {"-2", "CRC32", crc32_of},
+    {"-a", "ADLER32",
+     [](const std::string &s) {
+         return reference::adler32(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+     }},
+    {"-t", "CRC16-CCITT",
+     [](const std::string &s) {
+         return reference::crc16_direct(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+     }},
+};
+
+class Faults : public testing::Test {
+protected:
+    void SetUp() override { dir.write("a.txt", "abc"); }
+
+    test_process::result run(const std::string &program, std::vector<std::string> args,
+                             test_process::options how = {}) const
+    {
+        args.insert(args.begin(), program);
+        how.working_directory = dir.path().string();
+        return test_process::run(args, how);
+    }
+
+    test_process::result tarvo(std::vector<std::string> args, test_process::options how = {}) const
+    {
+        return run(TARVO_PATH, std::move(args), std::move(how));
+    }
+
+    test_process::result lunek(std::vector<std::string> args, test_process::options how = {}) const
+    {
+        return run(LUNEK_PATH, std::move(args), std::move(how));
+    }
+
+    fixture_dir dir;
+};
+
+// Paths that cannot be opened, one for each reason, between readable files:
+// each gets its message in order and no result line, and the loop goes on.
+TEST_F(Faults, PathsThatCannotBeOpened)
+{
+    const fs::path root = dir.path();
+    fs::create_symlink("loop", root / "loop");
+    dir.write("locked", "secret");
+    fs::permissions(root / "locked", fs::perms::none);
+    std::vector<std::string> unopenable = {
+        "missing",             // ENOENT
+        "",                    // ENOENT for the empty path
+        "a.txt/inside",        // ENOTDIR
+        std::string(300, 'n'), // ENAMETOOLONG: one component past NAME_MAX
+        "loop",                // ELOOP: a symbolic link to itself
+    };
+    test_process::options how;
+    // Root reads a mode-000 file through its override; without it, the mode
+    // applies as for any user.
+    if (test_process::can_drop_file_override()) {
+        unopenable.push_back("locked"); // EACCES
+        how.without_file_override = true;
+    } else {
+        ADD_FAILURE() << "cannot run a child without root's file permission override";
+    }
+
+    std::vector<std::string> paths = {"a.txt"};
+    paths.insert(paths.end(), unopenable.begin(), unopenable.end());
+    paths.push_back("a.txt");
+    std::string errors, lunek_lines = lunek_line(0x352441c2, "a.txt");
+    for (const auto &path : unopenable) {
+        errors += open_error(path);
+        lunek_lines += lunek_line(0, path);
+    }
+    lunek_lines += lunek_line(0x352441c2, "a.txt");
+
+    for (const auto &a : algorithms) {
+        std::vector<std::string> args = {a.option};
+        args.insert(args.end(), paths.begin(), paths.end());
+        const auto got = tarvo(args, how);
+        const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
+        EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
+        EXPECT_EQ(got.standard_error, tarvo_banner + errors) << a.option;
+        EXPECT_EQ(got.exit_status, 0) << a.option;
+    }
+    // lunek gives every path its line, 00000000 where it cannot read, and
+    // no message.
+    const auto got = lunek(paths, how);
+    EXPECT_EQ(got.standard_output, lunek_lines);
+    EXPECT_EQ(got.standard_error, lunek_banner + lunek_total(paths.size()));
+    EXPECT_EQ(got.exit_status, 0);
+}
+
+// Files that open but whose first read fails: a directory (EISDIR) and
+// /proc/self/mem (EIO at address 0). A read error is not an empty file.
+TEST_F(Faults, ReadsThatFailAtTheFirstRead)
+{
+    fs::create_directory(dir.path() / "folder");
+    for (const auto &a : algorithms) {
+        const auto got = tarvo({a.option, "folder", "a.txt", "/proc/self/mem", "a.txt"});
+        const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
+        EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
+        EXPECT_EQ(got.standard_error, tarvo_banner + read_error("folder") + read_error("/proc/self/mem")) << a.option;
+        EXPECT_EQ(got.exit_status, 0) << a.option;
+    }
+    const auto got = lunek({"folder", "a.txt", "/proc/self/mem", "a.txt"});
+    EXPECT_EQ(got.standard_output, lunek_line(0, "folder") + lunek_line(0x352441c2, "a.txt") +
+                                       lunek_line(0, "/proc/self/mem") + lunek_line(0x352441c2, "a.txt"));
+    EXPECT_EQ(got.standard_error, lunek_banner + lunek_total(4));
+    EXPECT_EQ(got.exit_status, 0);
+}
+
+// A mounted eio_fs, which serves a file whose reads fail after 64 KiB. The
+// reason it cannot be mounted, if any, is in `unavailable`.
+class eio_mount {
+public:
+    explicit eio_mount(const fs::path &where) : point_(where)
+    {
+#ifndef EIO_FS_PATH
+        unavailable = "the tests were built without libfuse3";
+#else
+        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+            unavailable = std::string("/dev/fuse cannot be used: ") + std::strerror(errno);
+            return;
+        }
+        fs::create_directory(point_);
+        int ready[2], messages[2];
+        if (pipe(ready) != 0 || pipe(messages) != 0)
+            throw std::runtime_error("pipe");
+        helper_ = fork();
+        if (helper_ == 0) {
+            close(ready[0]);
+            close(messages[0]);
+            dup2(messages[1], 2);
+            const std::string fd = std::to_string(ready[1]);
+            execl(EIO_FS_PATH, EIO_FS_PATH, fd.c_str(), point_.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        close(messages[1]);
+        // The helper writes one byte once mounted, or exits without it.
+        char byte = 0;
+        const bool mounted = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        if (!mounted) {
+            char text[4096];
+            const ssize_t length = read(messages[0], text, sizeof text);
+            unavailable = "eio_fs could not mount: " + std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+            waitpid(helper_, nullptr, 0);
+            helper_ = -1;
+        }
+        close(messages[0]);
+#endif
+    }
+
+    ~eio_mount()
+    {
+        if (helper_ <= 0)
+            return;
+        // SIGTERM makes the helper unmount and exit; a lazy unmount covers a
+        // helper that could not.
+        kill(helper_, SIGTERM);
+        waitpid(helper_, nullptr, 0);
+        umount2(point_.c_str(), MNT_DETACH);
+    }
+
+    eio_mount(const eio_mount &) = delete;
+    eio_mount &operator=(const eio_mount &) = delete;
+
+    std::string unavailable;
+
+private:
+    fs::path point_;
+    pid_t helper_ = -1;
+};
+
+// A read error partway through a file, after 64 KiB have been read: no
+// checksum of the bytes before it is printed, and skavel, whose line runs
+// into the fault, prints no result.
+TEST_F(Faults, ReadFailingPartwayThroughAFile)
+{
+    const eio_mount mount(dir.path() / "eio");
+    if (!mount.unavailable.empty())
+        GTEST_SKIP() << mount.unavailable;
+    const std::string broken = std::string("eio") + eio_fs::file_path;
+    for (const auto &a : algorithms) {
+        const auto got = tarvo({a.option, "a.txt", broken, "a.txt"});
+        const std::string line = tarvo_line(a.of("abc"), a.name, "a.txt");
+        EXPECT_EQ(got.standard_output, line + line + "\n") << a.option;
+        EXPECT_EQ(got.standard_error, tarvo_banner + read_error(broken)) << a.option;
+        EXPECT_EQ(got.exit_status, 0) << a.option;
+    }
+
+    const auto listed = lunek({"a.txt", broken, "a.txt"});
+    EXPECT_EQ(listed.standard_output,
+              lunek_line(0x352441c2, "a.txt") + lunek_line(0, broken) + lunek_line(0x352441c2, "a.txt"));
+    EXPECT_EQ(listed.standard_error, lunek_banner + lunek_total(3));
+    EXPECT_EQ(listed.exit_status, 0);
+
+    test_process::options from_broken;
+    from_broken.standard_input_path = (dir.path() / broken).string();
+    const auto line = run(SKAVEL_PATH, {}, from_broken);
+    EXPECT_EQ(line.standard_output, "Enter a string : ");
+    EXPECT_EQ(line.standard_error, "skavel: cannot read standard input: " + std::string(std::strerror(EIO)) + "\n");
+    EXPECT_EQ(line.exit_status, 1);
+}
+
+// A pipe whose reader has gone: the program ends by SIGPIPE, as command-line
+// tools do, or reports the failure with status 1; never success.
+TEST_F(Faults, StandardOutputToAPipeWithoutReader)
+{
+    struct run_case {
+        std::string program;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const run_case cases[] = {
+        {TARVO_PATH, {"a.txt"}, ""},
+        {TARVO_PATH, {"-h"}, ""},
+        {TARVO_PATH, {"-t"}, ""},
+        {LUNEK_PATH, {"a.txt", "missing"}, ""},
+        {SKAVEL_PATH, {}, "abc\n"},
+        {SKAVEL_PATH, {}, ""},
+    };
+    for (const auto &c : cases) {
+        test_process::options how;
+        how.standard_output = output_target::broken_pipe;
+        how.standard_input = c.input;
+        const auto got = run(c.program, c.args, how);
+        const std::string shown = fs::path(c.program).filename().string() + (c.args.empty() ? "" : " " + c.args[0]);
+        if (got.signal != 0) {
+            EXPECT_EQ(got.signal, SIGPIPE) << shown;
+        } else {
+            EXPECT_EQ(got.exit_status, 1) << shown;
+            EXPECT_NE(got.standard_error.find(fs::path(c.program).filename().string() +
+                                              ": cannot write to standard output: "),
+                      std::string::npos)
+                << shown << ": " << got.standard_error;
+        }
+    }
+}
+
+// Ten thousand paths on one command line, some missing: every line comes
+// out, in order, and memory does not grow with the number of paths.
+TEST_F(Faults, TenThousandPaths)
+{
+    constexpr int count = 10000;
+    fs::create_directory(dir.path() / "f");
+    std::vector<std::string> paths;
+    std::string tarvo_lines, lunek_lines, errors;
+    std::size_t argument_bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = "f/" + std::to_string(i);
+        paths.push_back(path);
+        argument_bytes += path.size() + 1 + sizeof(char *);
+        if (i % 1000 == 999) {
+            errors += open_error(path);
+            lunek_lines += lunek_line(0, path);
+            continue;
+        }
+        const std::string content = "file " + std::to_string(i);
+        dir.write(path, content);
+        tarvo_lines += tarvo_line(crc32_of(content), "CRC32", path);
+        lunek_lines += lunek_line(crc32_of(content), path);
+    }
+    std::vector<std::string> tarvo_args = {"-2"};
+    tarvo_args.insert(tarvo_args.end(), paths.begin(), paths.end());
+    const auto tarvo_many = tarvo(tarvo_args);
+    EXPECT_EQ(tarvo_many.standard_output, tarvo_lines + "\n");
+    EXPECT_EQ(tarvo_many.standard_error, tarvo_banner + errors);
+    EXPECT_EQ(tarvo_many.exit_status, 0);
+    const auto lunek_many = lunek(paths);
+    EXPECT_EQ(lunek_many.standard_output, lunek_lines);
+    EXPECT_EQ(lunek_many.standard_error, lunek_banner + lunek_total(count));
+    EXPECT_EQ(lunek_many.exit_status, 0);
+
+    // Both runs of a program start from the same test process, so the part
+    // of the peak that is the test process's own copy before exec is the
+    // same in both. What may differ is the space of the arguments and a
+    // little slack: natively 512 KiB, far less than a leak of 100 bytes per
+    // file would add. An emulator holds the arguments twice (it copies them
+    // into the program's stack) and its cache of translated code grows with
+    // the longer run, by up to about 800 KiB: there the slack is 2 MiB, still
+    // less than a leak of 256 bytes per file.
+    const bool emulated = test_process::emulated();
+    const auto argument_kib = static_cast<long>(argument_bytes / 1024);
+    const long allowance_kib = emulated ? 2 * argument_kib + 2048 : argument_kib + 512;
+    const std::pair<const char *, long> many[] = {{"tarvo", tarvo_many.peak_memory_kib},
+                                                  {"lunek", lunek_many.peak_memory_kib}};
+    const long single[] = {tarvo({"-2", paths[0]}).peak_memory_kib, lunek({paths[0]}).peak_memory_kib};
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LE(many[i].second, single[i] + allowance_kib)
+            << many[i].first << ": one path " << single[i] << " KiB, " << count << " paths " << many[i].second << " KiB";
+}
+
+// A CRC register after a zero byte is a linear function over GF(2) of the
+// register before, so after n zero bytes it is that function's n-th power:
+// a matrix of `bits` columns, raised by repeated squaring.
+template <int bits>
+class gf2_map {
+public:
+    static gf2_map identity()
+    {
+        gf2_map map;
+        for (int i = 0; i < bits; ++i)
+            map.column_[i] = std::uint32_t{1} << i;
+        return map;
+    }
+
+    template <class Step>
+    static gf2_map of(Step step)
+    {
+        gf2_map map;
+        for (int i = 0; i < bits; ++i)
+            map.column_[i] = step(std::uint32_t{1} << i);
+        return map;
+    }
+
+    std::uint32_t operator()(std::uint32_t value) const
+    {
+        std::uint32_t image = 0;
+        for (int i = 0; i < bits; ++i)
+            if ((value >> i) & 1)
+                image ^= column_[i];
+        return image;
+    }
+
+    // This map applied `times` times.
+    gf2_map power(std::uint64_t times) const
+    {
+        gf2_map result = identity(), square = *this;
+        for (; times; times >>= 1) {
+            if (times & 1)
+                result = result.then(square);
+            square = square.then(square);
+        }
+        return result;
+    }
+
+private:
+    // `next` after this map.
+    gf2_map then(const gf2_map &next) const
+    {
+        gf2_map map;
+        for (int i = 0; i < bits; ++i)
+            map.column_[i] = next(column_[i]);
+        return map;
+    }
+
+    std::array<std::uint32_t, bits> column_{};
+};
+
+const unsigned char zero_byte = 0;
+// The raw (uninverted) CRC-32 register and the augmented CRC-16 register,
+// one zero byte on.
+const auto crc32_zero = gf2_map<32>::of([](std::uint32_t reg) { return ~reference::crc32(&zero_byte, 1, ~reg); });
+const auto crc16_zero = gf2_map<16>::of([](std::uint32_t reg) { return reference::crc16_register(&zero_byte, 1, reg); });
+
+// The three checksums of head, then `zeros` zero bytes, then tail, computed
+// without going through the zeros one by one.
+struct expected_values {
+    std::uint32_t crc32, adler32, crc16;
+};
+
+expected_values with_zeros(const std::string &head, std::uint64_t zeros, const std::string &tail)
+{
+    const auto *h = reinterpret_cast<const unsigned char *>(head.data());
+    const auto *t = reinterpret_cast<const unsigned char *>(tail.data());
+    expected_values v{};
+    v.crc32 = reference::crc32(t, tail.size(), ~crc32_zero.power(zeros)(~reference::crc32(h, head.size())));
+    // Zeros leave sum A as it is and add A to sum B once per byte.
+    const std::uint32_t adler = reference::adler32(h, head.size());
+    const std::uint64_t a = adler & 0xFFFF, b = adler >> 16;
+    const auto b_after = static_cast<std::uint32_t>((b + zeros % 65521 * a) % 65521);
+    v.adler32 = reference::adler32(t, tail.size(), b_after << 16 | static_cast<std::uint32_t>(a));
+    // The finished CRC-16 is the register with two more zero bytes.
+    const std::uint32_t reg = reference::crc16_register(h, head.size());
+    v.crc16 = crc16_zero.power(2)(reference::crc16_register(t, tail.size(), crc16_zero.power(zeros)(reg)));
+    return v;
+}
+
+std::string random_text(std::mt19937 &random, std::size_t length)
+{
+    std::string text(length, '\0');
+    for (auto &c : text)
+        c = static_cast<char>(random());
+    return text;
+}
+
+// The shortcut above agrees with the plain forms where both can be run.
+TEST(ZeroRunShortcut, AgreesWithThePlainForms)
+{
+    std::mt19937 random(4);
+    for (std::uint64_t zeros : {0u, 1u, 2u, 1000u, 65521u, 100003u}) {
+        const std::string head = random_text(random, 17), tail = random_text(random, 5);
+        std::string all = head;
+        all.append(zeros, '\0').append(tail);
+        const auto *data = reinterpret_cast<const unsigned char *>(all.data());
+        const expected_values v = with_zeros(head, zeros, tail);
+        EXPECT_EQ(v.crc32, reference::crc32(data, all.size())) << zeros;
+        EXPECT_EQ(v.adler32, reference::adler32(data, all.size())) << zeros;
+        EXPECT_EQ(v.crc16, reference::crc16_direct(data, all.size())) << zeros;
+    }
+}
+
+// A sparse file past 4 GiB: random bytes, a hole of more than 2^32 zeros,
+// random bytes. Every count and offset must hold 64 bits.
+class FaultsLarge : public Faults {};
+
+TEST_F(FaultsLarge, FileLargerThanFourGiB)
+{
+    std::mt19937 random(1u << 31);
+    const std::string head = random_text(random, 1000), tail = random_text(random, 777);
+    const std::uint64_t zeros = (std::uint64_t{1} << 32) + 12345;
+    const auto path = dir.write("large", head);
+    {
+        // Writing past the end leaves a hole that reads as zeros.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(head.size() + zeros));
+        file.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        ASSERT_TRUE(file.flush()) << "cannot write " << path;
+    }
+    ASSERT_EQ(fs::file_size(path), head.size() + zeros + tail.size());
+
+    const expected_values v = with_zeros(head, zeros, tail);
+    const std::pair<std::string, std::string> cases[] = {
+        {"-2", tarvo_line(v.crc32, "CRC32", "large")},
+        {"-a", tarvo_line(v.adler32, "ADLER32", "large")},
+        {"-t", tarvo_line(v.crc16, "CRC16-CCITT", "large")},
+    };
+    for (const auto &[option, line] : cases) {
+        const auto got = tarvo({option, "large"});
+        EXPECT_EQ(got.standard_output, line + "\n") << option;
+        EXPECT_EQ(got.standard_error, tarvo_banner) << option;
+        EXPECT_EQ(got.exit_status, 0) << option;
+    }
+    // The class reads it in its own pieces and must agree.
+    const auto got = lunek({"large"});
+    EXPECT_EQ(got.standard_output, lunek_line(v.crc32, "large"));
+    EXPECT_EQ(got.exit_status, 0);
+}
+
+} // namespace
