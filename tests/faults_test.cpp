@@ -511,6 +511,14 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
     const auto got = lunek({"large"});
     EXPECT_EQ(got.standard_output, lunek_line(v.crc32, "large"));
     EXPECT_EQ(got.exit_status, 0);
+
+    // Memory does not grow with the size of a file: the peak for 4 GiB is
+    // that for a few bytes, give or take a little slack.
+    dir.write("small", head);
+    const std::pair<long, long> peaks[] = {{tarvo({"-2", "small"}).peak_memory_kib, tarvo({"-2", "large"}).peak_memory_kib},
+                                           {lunek({"small"}).peak_memory_kib, got.peak_memory_kib}};
+    for (const auto &[small, large] : peaks)
+        EXPECT_LE(large, small + 512) << "small file " << small << " KiB, large file " << large << " KiB";
 }
 
 } // namespace
