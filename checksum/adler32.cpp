@@ -89,6 +89,8 @@ std::span<const kernel> adler32_kernels::list() { return kernels; }
 
 void adler32_kernels::use(kernel_function *function) { chosen::use(function); }
 
+kernel_function *adler32_kernels::current() { return chosen::current(); }
+
 std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std::uint32_t adler)
 {
     if (length <= 0)

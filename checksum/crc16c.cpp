@@ -108,6 +108,8 @@ std::span<const kernel> crc16_kernels::list() { return kernels; }
 
 void crc16_kernels::use(kernel_function *function) { chosen::use(function); }
 
+kernel_function *crc16_kernels::current() { return chosen::current(); }
+
 std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std::uint32_t reg)
 {
     if (length <= 0)

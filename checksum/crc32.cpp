@@ -72,6 +72,8 @@ std::span<const kernel> crc32_kernels::list() { return kernels; }
 
 void crc32_kernels::use(kernel_function *function) { chosen::use(function); }
 
+kernel_function *crc32_kernels::current() { return chosen::current(); }
+
 std::uint32_t update_crc32(const unsigned char *data, std::int32_t length, std::uint32_t crc)
 {
     if (length <= 0)

@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +44,7 @@ struct engine {
     const char *name;
     std::span<const kernel> (*list)();
     void (*use)(kernel_function *);
+    kernel_function *(*current)();
     std::uint32_t (*kernel_oracle)(const unsigned char *, std::size_t, std::uint32_t);
     std::uint32_t (*random_state)(std::mt19937 &); // any state the kernel accepts
     std::uint32_t largest_state;
@@ -59,11 +62,11 @@ std::uint32_t reduced_adler(std::mt19937 &random)
 }
 
 const engine engines[] = {
-    {"crc32", crc32_kernels::list, crc32_kernels::use, crc32_register, any_word, 0xFFFFFFFF, update_crc32, reference::crc32,
+    {"crc32", crc32_kernels::list, crc32_kernels::use, crc32_kernels::current, crc32_register, any_word, 0xFFFFFFFF, update_crc32, reference::crc32,
      any_word},
-    {"crc16", crc16_kernels::list, crc16_kernels::use, crc16_direct, any_register16, 0xFFFF, update_crc16c,
+    {"crc16", crc16_kernels::list, crc16_kernels::use, crc16_kernels::current, crc16_direct, any_register16, 0xFFFF, update_crc16c,
      reference::crc16_register, any_register16},
-    {"adler32", adler32_kernels::list, adler32_kernels::use, adler32, reduced_adler, 0xFFF0FFF0, update_adler32,
+    {"adler32", adler32_kernels::list, adler32_kernels::use, adler32_kernels::current, adler32, reduced_adler, 0xFFF0FFF0, update_adler32,
      reference::adler32, any_word},
 };
 
@@ -117,6 +120,32 @@ TEST(Kernels, EveryListEndsWithThePortableKernel)
         ASSERT_FALSE(e.list().empty()) << e.name;
         EXPECT_STREQ(e.list().back().name, "portable") << e.name;
         EXPECT_TRUE(e.list().back().supported()) << e.name;
+    }
+}
+
+// The public function runs the best kernel this CPU supports. The test prints
+// each engine's choice, so that a run on an emulated CPU model shows what
+// that model got; TARVO_EXPECTED_KERNELS, where set, is the choice expected
+// of it (a model the emulator ignored would fall back unnoticed otherwise).
+TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
+{
+    std::string choice;
+    for (const engine &e : engines) {
+        e.use(nullptr);
+        const unsigned char byte = 'a';
+        e.update(&byte, 1, 0);
+        const kernel *first = &e.list().back();
+        for (const kernel &k : e.list())
+            if (k.supported()) {
+                first = &k;
+                break;
+            }
+        EXPECT_EQ(e.current(), first->run) << e.name << " should run " << first->name;
+        choice += std::string(choice.empty() ? "" : ", ") + e.name + " " + first->name;
+    }
+    std::printf("chosen kernels: %s\n", choice.c_str());
+    if (const char *expected = std::getenv("TARVO_EXPECTED_KERNELS")) {
+        EXPECT_EQ(choice, expected);
     }
 }
 
