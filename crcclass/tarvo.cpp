@@ -9,11 +9,9 @@ namespace {
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
 
-constexpr std::int32_t buffer_size = 4096;
-
 } // namespace
 
-TARVO::TARVO() : crc(0), bufSize(buffer_size), buffer{} {}
+TARVO::TARVO() : crc(0), bufSize(static_cast<std::int32_t>(sizeof buffer)), buffer{} {}
 
 TARVO::TARVO(long) : TARVO() {}
 
@@ -56,7 +54,7 @@ std::uint32_t TARVO::getFileCRC(FILE *stream)
 {
     prepareCRC();
     std::size_t count;
-    while ((count = fread(buffer, 1, buffer_size, stream)) > 0)
+    while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0)
         crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
     if (ferror(stream))
         prepareCRC();
