@@ -26,6 +26,7 @@
 #include "eio_fs.h"
 #include "fixture_dir.h"
 #include "process.h"
+#include "program_texts.h"
 #include "reference.h"
 
 namespace {
@@ -33,40 +34,14 @@ namespace {
 namespace fs = std::filesystem;
 using test_process::output_target;
 
-const std::string tarvo_banner = "tarvo v0.2.2 - check crc32 checksums.\n"
-                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
-
-std::string hex8(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-    return text;
-}
-
-std::string tarvo_line(std::uint32_t value, const std::string &name, const std::string &path)
-{
-    return hex8(value) + "\t" + name + " \t" + path + "\n";
-}
-
-const std::string lunek_banner = "lunek v0.1 - example application for TARVO class.\n"
-                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
-
-std::string lunek_total(std::size_t paths)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\n%zu object(s) total, finished.\n\n", paths);
-    return text;
-}
-
-std::string lunek_line(std::uint32_t value, const std::string &path) { return hex8(value) + "\t" + path + "\n"; }
-
-std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
-std::string read_error(const std::string &path) { return "error : unable to read '" + path + "'\n"; }
-
-std::uint32_t crc32_of(const std::string &s)
-{
-    return reference::crc32(reinterpret_cast<const unsigned char *>(s.data()), s.size());
-}
+using program_texts::crc32_of;
+using program_texts::lunek_banner;
+using program_texts::lunek_line;
+using program_texts::lunek_total;
+using program_texts::open_error;
+using program_texts::read_error;
+using program_texts::tarvo_banner;
+using program_texts::tarvo_line;
 
 // Each algorithm of tarvo with its option, display name and an independent
 // plain form of the finished value.

@@ -3,24 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "fixture_dir.h"
 #include "process.h"
-#include "reference.h"
+#include "program_texts.h"
 
 namespace {
 
-const std::string prompt = "Enter a string : ";
-
-std::string result(const std::string &text)
-{
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08x",
-                  reference::crc32(reinterpret_cast<const unsigned char *>(text.data()), text.size()));
-    return prompt + "\n" + hex + "\t\"" + text + "\"\n\n";
-}
+const std::string &prompt = program_texts::skavel_prompt;
+using program_texts::skavel_output;
 
 test_process::result skavel(const std::string &input, test_process::output_target out = {})
 {
@@ -43,16 +35,16 @@ TEST(Skavel, PrintsTheChecksumOfTheFirstLine)
         // Input that ends without a line feed keeps its last character.
         {"abc", prompt + "\n352441c2\t\"abc\"\n\n"},
         // Only the line feed goes; a carriage return before it stays.
-        {"abc\r\n", result("abc\r")},
+        {"abc\r\n", skavel_output("abc\r")},
         // Only the first line counts.
-        {"first\nsecond\n", result("first")},
+        {"first\nsecond\n", skavel_output("first")},
         // A line longer than any buffer is read whole.
-        {std::string(4094, 'x') + "\n", result(std::string(4094, 'x'))},
-        {std::string(4095, 'x') + "\n", result(std::string(4095, 'x'))},
-        {long_line + "\nrest\n", result(long_line)},
+        {std::string(4094, 'x') + "\n", skavel_output(std::string(4094, 'x'))},
+        {std::string(4095, 'x') + "\n", skavel_output(std::string(4095, 'x'))},
+        {long_line + "\nrest\n", skavel_output(long_line)},
         // A zero byte ends the string there.
-        {std::string("ab\0cd\n", 6), result("ab")},
-        {std::string("\0abc\n", 5), result("")},
+        {std::string("ab\0cd\n", 6), skavel_output("ab")},
+        {std::string("\0abc\n", 5), skavel_output("")},
         // Input that ends before any character: the empty string.
         {"", prompt + "\n00000000\t\"\"\n\n"},
     };
