@@ -53,10 +53,16 @@ std::uint32_t TARVO::getStringCRC(const char *bytes, int number)
 std::uint32_t TARVO::getFileCRC(FILE *stream)
 {
     prepareCRC();
+    // An error flag set before this call (by a failed write, say) tells
+    // nothing about these reads.
+    const bool flagged_before = ferror(stream) != 0;
     std::size_t count;
     while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0)
         crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
-    if (ferror(stream))
+    // fread delivers nothing only at the end of the stream or on a read
+    // error; with the flag already set, only the end tells them apart.
+    const bool read_failed = flagged_before ? feof(stream) == 0 : ferror(stream) != 0;
+    if (read_failed)
         prepareCRC();
     return crc;
 }

@@ -38,7 +38,8 @@ public:
 
     // CRC-32 of `stream` from its current position to its end, read in
     // pieces of 4096 bytes; the stream stays open where reading stopped.
-    // A read error gives 0: a failed read is not taken for the end.
+    // A read error during the call gives 0: a failed read is not taken for
+    // the end. An error flag that was set before the call does not.
     std::uint32_t getFileCRC(FILE *stream);
 
     // As above, and closes the stream afterwards when `close` is true.

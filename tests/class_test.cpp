@@ -194,17 +194,23 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
     writer.join();
 }
 
-// A stream whose reads fail after some bytes: the checksum of the bytes so
-// far is not the stream's, so the result is the failure sign 0.
-TEST(ClassStreams, ReadErrorPartwayGivesZero)
+// A stream of 10000 bytes whose reads then end, or fail. The checksum of
+// the bytes before a failure is not the stream's, so a read error during the
+// call gives the failure sign 0. An error flag set before the call, here by
+// a write to the read-only stream, says nothing about the reads: the bytes
+// still count.
+TEST(ClassStreams, OnlyAReadErrorDuringTheCallGivesZero)
 {
-    struct failing {
-        std::size_t left = 10000;
-    } source;
+    struct source {
+        std::size_t left;
+        bool fails_at_end;
+    };
     cookie_io_functions_t functions{};
     functions.read = [](void *cookie, char *out, std::size_t size) -> ssize_t {
-        auto &state = *static_cast<failing *>(cookie);
+        auto &state = *static_cast<source *>(cookie);
         if (state.left == 0) {
+            if (!state.fails_at_end)
+                return 0;
             errno = EIO;
             return -1;
         }
@@ -213,11 +219,36 @@ TEST(ClassStreams, ReadErrorPartwayGivesZero)
         state.left -= n;
         return static_cast<ssize_t>(n);
     };
-    FILE *stream = fopencookie(&source, "rb", functions);
+    const std::uint32_t whole = reference_crc(std::string(10000, 'x'));
+    for (const bool flagged_before : {false, true}) {
+        for (const bool fails : {false, true}) {
+            source bytes{10000, fails};
+            FILE *stream = fopencookie(&bytes, "rb", functions);
+            ASSERT_NE(stream, nullptr);
+            if (flagged_before) {
+                EXPECT_EQ(fputc('y', stream), EOF);
+                EXPECT_TRUE(ferror(stream));
+            }
+            TARVO crc;
+            const std::uint32_t expected = fails ? 0 : whole;
+            EXPECT_EQ(crc.getFileCRC(stream, true), expected) << "flagged before " << flagged_before << ", fails " << fails;
+            EXPECT_EQ(crc.crc, expected);
+        }
+    }
+}
+
+// The same with a file: a failed fputc, then every byte reads fine.
+TEST_F(ClassFiles, ErrorFlagFromBeforeTheCallDoesNotZeroTheResult)
+{
+    std::mt19937 random(7);
+    const std::string data = random_text(random, 10000);
+    const auto path = dir.write("file", data);
+    FILE *stream = fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(fputc('y', stream), EOF);
+    EXPECT_TRUE(ferror(stream));
     TARVO crc;
-    EXPECT_EQ(crc.getFileCRC(stream, true), 0u);
-    EXPECT_EQ(crc.crc, 0u);
+    EXPECT_EQ(crc.getFileCRC(stream, true), reference_crc(data));
 }
 
 // More than INT_MAX bytes: the product size * count is not cut to an int.
