@@ -1,6 +1,7 @@
 #include "tarvo.h"
 
 #include <climits>
+#include <new>
 
 #include "crc32.h"
 
@@ -8,6 +9,9 @@ namespace {
 
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
+
+constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
+constexpr std::align_val_t page_alignment{4096};
 
 } // namespace
 
@@ -82,12 +86,17 @@ std::uint32_t TARVO::getFileCRC(const char *path, bool)
     FILE *stream = fopen(path, "rb");
     if (!stream)
         return crc;
-    // stdio refills this buffer with reads of 64 KiB, far fewer than the
-    // pieces of 4096 bytes taken from it. It lives on the stack for this
-    // call alone, which closes the stream before it returns, so the object
-    // still allocates nothing.
-    char stdio_buffer[64 << 10];
-    setvbuf(stream, stdio_buffer, _IOFBF, sizeof stdio_buffer);
-    // The stream is the object's own: left open, nobody could close it.
-    return getFileCRC(stream, true);
+    // stdio refills this buffer with reads of 256 KiB, far fewer than the
+    // pieces of 4096 bytes taken from it, and a page-aligned buffer makes
+    // those copies fastest. It comes from the heap, not the stack: a caller's
+    // thread may have little stack. Without it stdio uses its own buffer,
+    // and only the speed differs.
+    char *stdio_buffer = static_cast<char *>(::operator new(stdio_buffer_size, page_alignment, std::nothrow));
+    if (stdio_buffer)
+        setvbuf(stream, stdio_buffer, _IOFBF, stdio_buffer_size);
+    // The stream is the object's own: left open, nobody could close it. It
+    // is closed before its buffer is freed.
+    getFileCRC(stream, true);
+    ::operator delete(stdio_buffer, page_alignment);
+    return crc;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <sys/mman.h>
@@ -168,6 +169,54 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
 
     // A new object gives the same value for a string after a file.
     EXPECT_EQ(crc.getStringCRC("abc", 3), TARVO().getStringCRC("abc", 3));
+}
+
+// A library call runs on its caller's thread, whose stack may be 64 KiB or
+// less. getFileCRC(path) runs here on a thread whose stack is painted with a
+// pattern; the deepest byte changed below the thread function's frame shows
+// how much stack the call took: about 3 KiB on x86-64, and the bound leaves
+// room for the larger frames of other processors and of sanitizers.
+TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
+{
+    std::mt19937 random(64);
+    const std::string data = random_text(random, 1 << 20);
+    const auto path = dir.write("file", data);
+
+    constexpr std::size_t stack_size = std::size_t{256} << 10;
+    constexpr unsigned char paint = 0xA5;
+    // cppcheck-suppress invalidFunctionArg
+    void *stack = mmap(nullptr, stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(stack, MAP_FAILED);
+    std::memset(stack, paint, stack_size);
+
+    struct job {
+        const char *path;
+        TARVO crc; // not on the measured stack
+        std::uint32_t result = 0;
+        const unsigned char *frame = nullptr;
+    } work{path.c_str(), {}};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstack(&attributes, stack, stack_size), 0);
+    pthread_t thread;
+    const auto body = [](void *argument) -> void * {
+        auto &w = *static_cast<job *>(argument);
+        w.frame = static_cast<const unsigned char *>(__builtin_frame_address(0));
+        w.result = w.crc.getFileCRC(w.path, true);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, &work), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+
+    EXPECT_EQ(work.result, reference_crc(data));
+    const auto *bottom = static_cast<const unsigned char *>(stack);
+    const unsigned char *deepest = bottom;
+    while (deepest < work.frame && *deepest == paint)
+        ++deepest;
+    const auto used = static_cast<std::size_t>(work.frame - deepest);
+    EXPECT_LE(used, std::size_t{16} << 10) << "getFileCRC(path) used " << used << " bytes of stack";
+    munmap(stack, stack_size);
 }
 
 // A pipe delivers its bytes in short pieces; short reads are not the end.
