@@ -22,10 +22,10 @@ int main(int argc, char *argv[])
     }
 
     // A path that cannot be opened or read shows 00000000, so that every
-    // argument has its line.
-    int i;
-    for (i = 1; i < argc && !standard_output_failed(); ++i)
+    // argument has its line. Once standard output is lost the loop stops,
+    // but the count is still that of the paths.
+    for (int i = 1; i < argc && !standard_output_failed(); ++i)
         printf("%08x\t%s\n", static_cast<unsigned>(crc.getFileCRC(argv[i], true)), argv[i]);
-    fprintf(stderr, "\n%d object(s) total, finished.\n\n", i - 1);
+    fprintf(stderr, "\n%d object(s) total, finished.\n\n", argc - 1);
     return exit_status_after_output("lunek", 0);
 }

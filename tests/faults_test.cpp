@@ -288,6 +288,20 @@ TEST_F(Faults, StandardOutputToAPipeWithoutReader)
     }
 }
 
+// Output that fails after a few hundred lines: lunek may stop early, but
+// its count is still the number of paths.
+TEST_F(Faults, LunekCountsEveryPathWhenOutputFails)
+{
+    const std::vector<std::string> paths(1000, "a.txt");
+    for (const auto target : {output_target::dev_full, output_target::closed}) {
+        test_process::options how;
+        how.standard_output = target;
+        const auto got = lunek(paths, how);
+        EXPECT_TRUE(got.standard_error.starts_with(lunek_banner + lunek_total(paths.size()))) << got.standard_error;
+        EXPECT_EQ(got.exit_status, 1);
+    }
+}
+
 // Ten thousand paths on one command line, some missing: every line comes
 // out, in order, and memory does not grow with the number of paths.
 TEST_F(Faults, TenThousandPaths)
