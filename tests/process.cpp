@@ -102,6 +102,11 @@ result run(const std::vector<std::string> &argv, const options &how)
                 close(fd);
         if (!how.working_directory.empty() && chdir(how.working_directory.c_str()) != 0)
             _exit(126);
+        if (how.address_space_limit != 0) {
+            const rlimit limit{how.address_space_limit, how.address_space_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(126);
+        }
         execv(args[0], args.data());
         _exit(127);
     }

@@ -2,6 +2,7 @@
 // Runs a program as a child process and captures what it writes, so tests
 // can compare exact bytes per stream and the exit status.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct options {
     // permission bits apply to it as to any user. Needs
     // can_drop_file_override().
     bool without_file_override = false;
+    // If not 0, the child's address space is limited to this many bytes
+    // (RLIMIT_AS), so that running out of memory can be tested quickly. An
+    // emulator's or a sanitizer's own reservations count as well.
+    std::size_t address_space_limit = 0;
 };
 
 struct result {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "fixture_dir.h"
@@ -10,6 +12,18 @@
 #include "program_texts.h"
 
 namespace {
+
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESTS_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TESTS_UNDER_ADDRESS_SANITIZER)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
 
 const std::string &prompt = program_texts::skavel_prompt;
 using program_texts::skavel_output;
@@ -54,6 +68,32 @@ TEST(Skavel, PrintsTheChecksumOfTheFirstLine)
         EXPECT_EQ(got.standard_error, "");
         EXPECT_EQ(got.exit_status, 0);
     }
+}
+
+// Under a memory limit. /dev/zero is one endless line, but its first byte
+// ends the string, so nothing after it is read. A line of text longer than
+// the memory allows gives a message and status 1, not an abort.
+TEST(Skavel, EndlessAndOverlongLinesUnderAMemoryLimit)
+{
+    if (address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no memory limit can be set";
+    if (test_process::emulated())
+        GTEST_SKIP() << "the emulator's own memory would count against the limit";
+    constexpr std::size_t limit = std::size_t{64} << 20;
+    test_process::options how;
+    how.address_space_limit = limit;
+    how.standard_input_path = "/dev/zero";
+    const auto zeros = test_process::run({SKAVEL_PATH}, how);
+    EXPECT_EQ(zeros.standard_output, prompt + "\n00000000\t\"\"\n\n");
+    EXPECT_EQ(zeros.standard_error, "");
+    EXPECT_EQ(zeros.exit_status, 0);
+
+    how.standard_input_path.clear();
+    how.standard_input = std::string(limit, 'x') + "\n";
+    const auto overlong = test_process::run({SKAVEL_PATH}, how);
+    EXPECT_EQ(overlong.standard_output, prompt);
+    EXPECT_EQ(overlong.standard_error, "skavel: line too long: " + std::string(std::strerror(ENOMEM)) + "\n");
+    EXPECT_EQ(overlong.exit_status, 1);
 }
 
 TEST(Skavel, IgnoresItsArguments)
