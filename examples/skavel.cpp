@@ -60,7 +60,7 @@ int main()
 {
     TARVO crc;
 
-    printf("Enter a string : ");
+    print_output("Enter a string : ");
     std::string line;
     switch (read_line(line)) {
     case reading::done:
@@ -76,6 +76,6 @@ int main()
     // chop ends the string with a zero byte of its own.
     const std::uint32_t value = line_crc(crc, line.c_str(), strlen(line.c_str()));
 
-    printf("\n%08x\t\"%s\"\n\n", static_cast<unsigned>(value), line.c_str());
+    print_output("\n%08x\t\"%s\"\n\n", static_cast<unsigned>(value), line.c_str());
     return exit_status_after_output("skavel", 0);
 }

@@ -42,6 +42,7 @@ using program_texts::open_error;
 using program_texts::read_error;
 using program_texts::tarvo_banner;
 using program_texts::tarvo_line;
+using program_texts::write_failure;
 
 // Each algorithm of tarvo with its option, display name and an independent
 // plain form of the finished value.
@@ -280,9 +281,8 @@ TEST_F(Faults, StandardOutputToAPipeWithoutReader)
             EXPECT_EQ(got.signal, SIGPIPE) << shown;
         } else {
             EXPECT_EQ(got.exit_status, 1) << shown;
-            EXPECT_NE(got.standard_error.find(fs::path(c.program).filename().string() +
-                                              ": cannot write to standard output: "),
-                      std::string::npos)
+            EXPECT_TRUE(got.standard_error.ends_with(
+                write_failure(fs::path(c.program).filename().string(), std::strerror(EPIPE))))
                 << shown << ": " << got.standard_error;
         }
     }
@@ -299,6 +299,47 @@ TEST_F(Faults, LunekCountsEveryPathWhenOutputFails)
         const auto got = lunek(paths, how);
         EXPECT_TRUE(got.standard_error.starts_with(lunek_banner + lunek_total(paths.size()))) << got.standard_error;
         EXPECT_EQ(got.exit_status, 1);
+    }
+}
+
+// Standard output that fails partway, after a few hundred lines, or at once:
+// the message gives the reason of the first failed write, and the status is
+// 1. Each program writes more than stdio's buffer holds, so the failure
+// happens while it writes, not only in the flush at its end.
+TEST_F(Faults, FirstWriteFailureIsReportedWithItsReason)
+{
+    struct target_case {
+        output_target target;
+        bool ignore_sigpipe;
+        int error;
+    };
+    const target_case targets[] = {
+        {output_target::dev_full, false, ENOSPC},
+        {output_target::closed, false, EBADF},
+        {output_target::broken_pipe, true, EPIPE},
+    };
+    const std::vector<std::string> paths(1000, "a.txt");
+    std::vector<std::string> tarvo_args = {"-2"};
+    tarvo_args.insert(tarvo_args.end(), paths.begin(), paths.end());
+    const std::string long_line(100000, 'q');
+    for (const auto &t : targets) {
+        const std::string reason = std::strerror(t.error);
+        test_process::options how;
+        how.standard_output = t.target;
+        how.ignore_sigpipe = t.ignore_sigpipe;
+
+        const auto checked = tarvo(tarvo_args, how);
+        EXPECT_EQ(checked.standard_error, tarvo_banner + write_failure("tarvo", reason));
+        EXPECT_EQ(checked.exit_status, 1) << reason;
+
+        const auto listed = lunek(paths, how);
+        EXPECT_EQ(listed.standard_error, lunek_banner + lunek_total(paths.size()) + write_failure("lunek", reason));
+        EXPECT_EQ(listed.exit_status, 1) << reason;
+
+        how.standard_input = long_line + "\n";
+        const auto line = run(SKAVEL_PATH, {}, how);
+        EXPECT_EQ(line.standard_error, write_failure("skavel", reason));
+        EXPECT_EQ(line.exit_status, 1) << reason;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,11 +96,11 @@ TEST_F(Lunek, AgreesWithTarvo)
 TEST_F(Lunek, UnwritableStandardOutputFails)
 {
     using test_process::output_target;
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
+    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
         const auto got = run({"a.txt", "check"}, target);
         EXPECT_EQ(got.exit_status, 1);
-        EXPECT_NE(got.standard_error.find("lunek: cannot write to standard output: "), std::string::npos)
-            << got.standard_error;
+        EXPECT_EQ(got.standard_error,
+                  banner + lunek_total(2) + program_texts::write_failure("lunek", std::strerror(error)));
     }
 }
 

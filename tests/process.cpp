@@ -61,7 +61,7 @@ result run(const std::vector<std::string> &argv, const options &how)
     const pid_t child = fork();
     check(child >= 0, "fork");
     if (child == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        signal(SIGPIPE, how.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         if (how.without_file_override && !drop_file_override())
             _exit(125);
         if (how.standard_input_path.empty()) {

@@ -20,6 +20,9 @@ struct options {
     std::string standard_input_path; // if set, opened as standard input instead
     output_target standard_output = output_target::capture;
     std::string working_directory; // empty: the test's own
+    // Start the child with SIGPIPE ignored, so that a write to a pipe without
+    // reader fails with EPIPE instead of ending the child.
+    bool ignore_sigpipe = false;
     // Run the child without root's permission to read any file
     // (CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are dropped), so that
     // permission bits apply to it as to any user. Needs

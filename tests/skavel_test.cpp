@@ -120,10 +120,10 @@ TEST(Skavel, ReadErrorOnStandardInputFails)
 TEST(Skavel, UnwritableStandardOutputFails)
 {
     using test_process::output_target;
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
+    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
         const auto got = skavel("abc\n", target);
         EXPECT_EQ(got.exit_status, 1);
-        EXPECT_TRUE(got.standard_error.starts_with("skavel: cannot write to standard output: ")) << got.standard_error;
+        EXPECT_EQ(got.standard_error, program_texts::write_failure("skavel", std::strerror(error)));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <regex>
 #include <string>
@@ -194,13 +196,12 @@ TEST_F(Tarvo, ReadErrorIsReportedAndTheLoopGoesOn)
 TEST_F(Tarvo, UnwritableStandardOutputFails)
 {
     using test_process::output_target;
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
+    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
         for (const std::vector<std::string> &args :
              {std::vector<std::string>{"a.txt"}, {"-h"}, {}, {"-a"}, {"-x"}, {"-c"}}) {
             const auto got = tarvo(args, target);
             EXPECT_EQ(got.exit_status, 1) << (args.empty() ? "" : args[0]);
-            EXPECT_TRUE(got.standard_error.starts_with(banner + "tarvo: cannot write to standard output: "))
-                << got.standard_error;
+            EXPECT_EQ(got.standard_error, banner + program_texts::write_failure("tarvo", std::strerror(error)));
         }
     }
     // The notice goes to standard error only, so a full standard output is
