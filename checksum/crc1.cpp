@@ -49,13 +49,13 @@ void print_usage()
 
 void print_notice(const char *program)
 {
-    fprintf(stderr, "%s (%s)\tcompiled on : %s\n\n", program, release, __DATE__);
-    fprintf(stderr, "This program is free software, distributed under the MIT License:\n"
-                    "you may use, copy, modify and distribute it, provided the copyright\n"
-                    "notice and the license text travel with it. It comes WITHOUT ANY\n"
-                    "WARRANTY; see the file LICENSE for the full text.\n\n");
-    fprintf(stderr, "Get the latest version of this software at %s.\nPlease support Open Source Software!\n\n",
-            homepage);
+    print_message("%s (%s)\tcompiled on : %s\n\n", program, release, __DATE__);
+    print_message("This program is free software, distributed under the MIT License:\n"
+                  "you may use, copy, modify and distribute it, provided the copyright\n"
+                  "notice and the license text travel with it. It comes WITHOUT ANY\n"
+                  "WARRANTY; see the file LICENSE for the full text.\n\n");
+    print_message("Get the latest version of this software at %s.\nPlease support Open Source Software!\n\n",
+                  homepage);
 }
 
 // Output that could not be written is a failure, whatever the run would have
@@ -95,7 +95,7 @@ void print_result(int algorithm, std::uint32_t value, const char *name, const ch
 
 int main(int argc, char *argv[])
 {
-    fprintf(stderr, "tarvo v0.2.2 - check crc32 checksums.\n%s\n\n", copyright);
+    print_message("tarvo v0.2.2 - check crc32 checksums.\n%s\n\n", copyright);
 
     if (argc <= 1) {
         print_usage();
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     for (int i = first_path; i < argc; ++i) {
         FILE *stream = fopen(argv[i], "rb");
         if (!stream) {
-            fprintf(stderr, "error : unable to open '%s'\n", argv[i]);
+            print_message("error : unable to open '%s'\n", argv[i]);
             continue;
         }
         // stdio refills this buffer with reads of 256 KiB, far fewer than
@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
         if (checksum_stream(stream, algorithm, initial, value))
             print_result(algorithm, value, name, argv[i]);
         else
-            fprintf(stderr, "error : unable to read '%s'\n", argv[i]);
+            print_message("error : unable to read '%s'\n", argv[i]);
         fclose(stream);
         // Stop early once standard output is lost: nothing more can be reported.
         if (standard_output_failed())

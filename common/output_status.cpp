@@ -34,6 +34,17 @@ void print_output(const char *format, ...)
     va_end(arguments);
 }
 
+void print_message(const char *format, ...)
+{
+    errno = 0;
+    fflush(stdout);
+    note_output_result();
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
+
 bool standard_output_failed()
 {
     return output_failed || ferror(stdout) != 0;

@@ -1,10 +1,15 @@
 #pragma once
-// Standard output of a program that writes its results there, and its exit
-// status.
+// Standard output and standard error of a program that writes its results
+// to the one and its banner and messages to the other, and its exit status.
 
 // Writes to standard output as printf does. A write that fails is noted,
 // with the reason of the first such failure, for the two functions below.
 [[gnu::format(printf, 1, 2)]] void print_output(const char *format, ...);
+
+// Writes to standard error as fprintf does, after flushing standard output,
+// so that where both streams go to one pipe or file (2>&1) the message
+// stands after the results written before it.
+[[gnu::format(printf, 1, 2)]] void print_message(const char *format, ...);
 
 // Flushes standard output. When it could not be written (a full disk, a
 // closed descriptor, a pipe without reader), writes "PROGRAM: cannot write

@@ -66,10 +66,10 @@ int main()
     case reading::done:
         break;
     case reading::failed:
-        fprintf(stderr, "skavel: cannot read standard input: %s\n", strerror(errno));
+        print_message("skavel: cannot read standard input: %s\n", strerror(errno));
         return 1;
     case reading::out_of_memory:
-        fprintf(stderr, "skavel: line too long: %s\n", strerror(ENOMEM));
+        print_message("skavel: line too long: %s\n", strerror(ENOMEM));
         return 1;
     }
     chop(line.data());

@@ -40,6 +40,7 @@ using program_texts::lunek_line;
 using program_texts::lunek_total;
 using program_texts::open_error;
 using program_texts::read_error;
+using program_texts::skavel_prompt;
 using program_texts::tarvo_banner;
 using program_texts::tarvo_line;
 using program_texts::write_failure;
@@ -341,6 +342,33 @@ TEST_F(Faults, FirstWriteFailureIsReportedWithItsReason)
         EXPECT_EQ(line.standard_error, write_failure("skavel", reason));
         EXPECT_EQ(line.exit_status, 1) << reason;
     }
+}
+
+// Both streams into one pipe, as with 2>&1: each message stands between the
+// result lines written before and after it.
+TEST_F(Faults, MergedStreamsKeepTheOrderOfEvents)
+{
+    fs::create_directory(dir.path() / "folder");
+    test_process::options merged;
+    merged.merge_standard_error = true;
+
+    const auto checked = tarvo({"a.txt", "missing", "a.txt", "folder", "a.txt"}, merged);
+    const std::string line = tarvo_line(0x352441c2, "CRC32", "a.txt");
+    EXPECT_EQ(checked.standard_output,
+              tarvo_banner + line + open_error("missing") + line + read_error("folder") + line + "\n");
+    EXPECT_EQ(checked.exit_status, 0);
+
+    const auto listed = lunek({"a.txt", "missing"}, merged);
+    EXPECT_EQ(listed.standard_output,
+              lunek_banner + lunek_line(0x352441c2, "a.txt") + lunek_line(0, "missing") + lunek_total(2));
+    EXPECT_EQ(listed.exit_status, 0);
+
+    // Reading a directory fails with EISDIR, after the prompt.
+    merged.standard_input_path = dir.path().string();
+    const auto line_read = run(SKAVEL_PATH, {}, merged);
+    EXPECT_EQ(line_read.standard_output,
+              skavel_prompt + "skavel: cannot read standard input: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(line_read.exit_status, 1);
 }
 
 // Ten thousand paths on one command line, some missing: every line comes

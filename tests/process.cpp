@@ -73,7 +73,6 @@ result run(const std::vector<std::string> &argv, const options &how)
             dup2(input, 0);
             close(input);
         }
-        dup2(err[1], 2);
         switch (how.standard_output) {
         case output_target::capture:
             dup2(out[1], 1);
@@ -97,6 +96,10 @@ result run(const std::vector<std::string> &argv, const options &how)
             break;
         }
         }
+        if (how.merge_standard_error)
+            dup2(1, 2);
+        else
+            dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             if (fd > 2)
                 close(fd);

@@ -19,6 +19,9 @@ struct options {
     std::string standard_input;      // written to the child's standard input, then closed
     std::string standard_input_path; // if set, opened as standard input instead
     output_target standard_output = output_target::capture;
+    // Standard error goes where standard output goes, as with 2>&1: with
+    // capture, result::standard_output then holds both in the order written.
+    bool merge_standard_error = false;
     std::string working_directory; // empty: the test's own
     // Start the child with SIGPIPE ignored, so that a write to a pipe without
     // reader fails with EPIPE instead of ending the child.
