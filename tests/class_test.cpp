@@ -294,6 +294,8 @@ TEST_F(ClassFiles, ErrorFlagFromBeforeTheCallDoesNotZeroTheResult)
     const auto path = dir.write("file", data);
     FILE *stream = fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
+    // The write to a read-only stream is the point: it sets the error flag.
+    // cppcheck-suppress writeReadOnlyFile
     EXPECT_EQ(fputc('y', stream), EOF);
     EXPECT_TRUE(ferror(stream));
     TARVO crc;
