@@ -96,7 +96,7 @@ std::uint32_t TARVO::getFileCRC(const char *path, bool)
         setvbuf(stream, stdio_buffer, _IOFBF, stdio_buffer_size);
     // The stream is the object's own: left open, nobody could close it. It
     // is closed before its buffer is freed.
-    getFileCRC(stream, true);
+    const std::uint32_t result = getFileCRC(stream, true);
     ::operator delete(stdio_buffer, page_alignment);
-    return crc;
+    return result;
 }
