@@ -146,7 +146,7 @@ std::vector<entry> entries()
     add_kernels(all, "adler32", adler32_kernels::list(), 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
     all.push_back({"crc16/tarvo", engine(update_crc16c), 0xFFFF});
-    add_kernels(all, "crc16", crc16_kernels::list(), 0x1D0F);
+    add_kernels(all, "crc16", crc16c_kernels::list(), 0x1D0F);
     all.push_back({"crc16/plain-bitwise",
                    [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
                        return reference::crc16_register(bytes, length, reg);

@@ -6,7 +6,7 @@
 #include "adler32_bounds.h"
 #include "kernels.h"
 #if defined(__x86_64__)
-#include "x86/x86_kernels.h"
+#include "x86/kernel_lists.h"
 #endif
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "kernels.h"
 #if defined(__x86_64__)
-#include "x86/x86_kernels.h"
+#include "x86/kernel_lists.h"
 #endif
 
 // The augmented register R after a message M is (R0 * x^n + M) mod G, the
@@ -76,23 +76,23 @@ constexpr auto augmented_of = make_augmented_of();
 std::uint32_t augmented(std::uint32_t direct) { return augmented_of[1][direct >> 8] ^ augmented_of[0][direct & 0xFF]; }
 
 constexpr std::array kernels{
-#if defined(TARVO_KERNEL_CRC16_VPCLMUL)
-    kernel{"avx512-vpclmul", x86::crc16_vpclmul, x86::has_vpclmul_avx512},
+#if defined(TARVO_KERNEL_CRC16C_VPCLMUL_AVX512)
+    kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::has_vpclmul_avx512},
 #endif
-#if defined(TARVO_KERNEL_CRC16_VPCLMUL_AVX2)
-    kernel{"avx2-vpclmul", x86::crc16_vpclmul_avx2, x86::has_vpclmul_avx2},
+#if defined(TARVO_KERNEL_CRC16C_VPCLMUL_AVX2)
+    kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::has_vpclmul_avx2},
 #endif
-#if defined(TARVO_KERNEL_CRC16_PCLMUL)
-    kernel{"pclmul", x86::crc16_pclmul, x86::has_pclmul},
+#if defined(TARVO_KERNEL_CRC16C_PCLMUL)
+    kernel{"pclmul", x86::crc16c_pclmul, x86::has_pclmul},
 #endif
-    kernel{"portable", crc16_kernels::portable, always_supported},
+    kernel{"portable", crc16c_kernels::portable, always_supported},
 };
 
 using chosen = chosen_kernel<kernels>;
 
 } // namespace
 
-std::uint32_t crc16_kernels::portable(std::uint32_t direct, const unsigned char *data, std::size_t length)
+std::uint32_t crc16c_kernels::portable(std::uint32_t direct, const unsigned char *data, std::size_t length)
 {
     for (; length >= slice_bytes; data += slice_bytes, length -= slice_bytes) {
         // Bytes 2 to 15 do not depend on the register: their share is summed
@@ -108,9 +108,9 @@ std::uint32_t crc16_kernels::portable(std::uint32_t direct, const unsigned char 
     return direct;
 }
 
-std::span<const kernel> crc16_kernels::list() { return kernels; }
+std::span<const kernel> crc16c_kernels::list() { return kernels; }
 
-void crc16_kernels::use(kernel_function *function) { chosen::use(function); }
+void crc16c_kernels::use(kernel_function *function) { chosen::use(function); }
 
 std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std::uint32_t reg)
 {

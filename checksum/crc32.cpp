@@ -5,7 +5,7 @@
 #include "crc32_table.h"
 #include "kernels.h"
 #if defined(__x86_64__)
-#include "x86/x86_kernels.h"
+#include "x86/kernel_lists.h"
 #endif
 
 namespace {
@@ -38,8 +38,8 @@ std::uint32_t load_little_endian(const unsigned char *at)
 }
 
 constexpr std::array kernels{
-#if defined(TARVO_KERNEL_CRC32_VPCLMUL)
-    kernel{"avx512-vpclmul", x86::crc32_vpclmul, x86::has_vpclmul_avx512},
+#if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX512)
+    kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512},
 #endif
 #if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX2)
     kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},

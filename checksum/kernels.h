@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "kernel_list.h"
+#include "dispatch.h"
 
 // State: the CRC-32 shift register, the complement of the finished value
 // (0xFFFFFFFF for no bytes). Any 32-bit value.
@@ -20,11 +20,11 @@ std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t
 // XORed into the top of the register: bits 0-15, bits 16-31 zero. From
 // 0x1D0F it gives CRC-16/SPI-FUJITSU directly, and it is what
 // finalize_crc16c makes of the augmented register.
-namespace crc16_kernels {
+namespace crc16c_kernels {
 std::span<const kernel> list();
 void use(kernel_function *function);
 std::uint32_t portable(std::uint32_t direct, const unsigned char *data, std::size_t length);
-} // namespace crc16_kernels
+} // namespace crc16c_kernels
 
 // State: an Adler-32 value whose two halves are both below 65521; the result
 // is one again.

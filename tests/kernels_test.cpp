@@ -61,7 +61,7 @@ std::uint32_t reduced_adler(std::mt19937 &random)
 const engine engines[] = {
     {"crc32", crc32_kernels::list, crc32_kernels::use, crc32_register, any_word, 0xFFFFFFFF, update_crc32, reference::crc32,
      any_word},
-    {"crc16", crc16_kernels::list, crc16_kernels::use, crc16_direct, any_register16, 0xFFFF, update_crc16c,
+    {"crc16", crc16c_kernels::list, crc16c_kernels::use, crc16_direct, any_register16, 0xFFFF, update_crc16c,
      reference::crc16_register, any_register16},
     {"adler32", adler32_kernels::list, adler32_kernels::use, adler32, reduced_adler, 0xFFF0FFF0, update_adler32,
      reference::adler32, any_word},
@@ -213,7 +213,7 @@ TEST(Crc16Kernels, EveryRegisterConvertsBothWays)
 TEST(Crc16Kernels, DirectFormFromItsInitIsTheCatalogueCrc)
 {
     const unsigned char check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    for (const kernel &k : crc16_kernels::list()) {
+    for (const kernel &k : crc16c_kernels::list()) {
         if (k.supported()) {
             EXPECT_EQ(k.run(0x1D0F, check, sizeof check), 0xE5CCu) << k.name;
         }

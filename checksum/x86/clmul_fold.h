@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "carryless.h"
+#include "folding.h"
 #include "kernels.h"
 
 namespace {
@@ -74,7 +74,7 @@ struct direct_crc16 {
     // first block.
     static __m128i initial(std::uint32_t direct) { return _mm_set_epi32(static_cast<int>(direct << 16), 0, 0, 0); }
 
-    static constexpr kernel_function *portable = crc16_kernels::portable;
+    static constexpr kernel_function *portable = crc16c_kernels::portable;
 };
 
 // 128-bit blocks one at a time.

@@ -47,10 +47,10 @@ inline bool has_avx512_vnni()
 // VPCLMULQDQ under AVX2 and 512-bit VPCLMULQDQ under AVX-512.
 std::uint32_t crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
 std::uint32_t crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length);
-std::uint32_t crc32_vpclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
-std::uint32_t crc16_pclmul(std::uint32_t direct, const unsigned char *data, std::size_t length);
-std::uint32_t crc16_vpclmul_avx2(std::uint32_t direct, const unsigned char *data, std::size_t length);
-std::uint32_t crc16_vpclmul(std::uint32_t direct, const unsigned char *data, std::size_t length);
+std::uint32_t crc32_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_pclmul(std::uint32_t direct, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_vpclmul_avx2(std::uint32_t direct, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_vpclmul_avx512(std::uint32_t direct, const unsigned char *data, std::size_t length);
 
 // Vector sums: 256-bit AVX2, and 512-bit AVX-512 with its dot-product
 // instruction (VNNI).
