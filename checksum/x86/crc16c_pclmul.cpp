@@ -2,8 +2,8 @@
 #include "clmul_fold.h"
 #include "kernel_lists.h"
 
-std::uint32_t x86::crc16c_pclmul(std::uint32_t direct, const unsigned char *data, std::size_t length)
+std::uint32_t x86::crc16c_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     // Eight blocks side by side cover the latency of the multiplier.
-    return fold<direct_crc16, xmm, 8>(direct, data, length, crc16c_kernels::portable);
+    return fold<augmented_crc16c, xmm, 8>(reg, data, length, crc16c_kernels::portable);
 }
