@@ -30,9 +30,16 @@ std::uint32_t crc16c_kernels::portable(std::uint32_t reg, const unsigned char *d
             rest ^= slices[slice_bytes - 3 - i][data[i]];
         reg = slices[slice_bytes - 1][reg >> 8] ^ slices[slice_bytes - 2][reg & 0xFF] ^ rest;
     }
-    for (std::size_t i = 0; i < length; ++i)
-        reg = (((reg << 8) & 0xFFFF) | data[i]) ^ slices[0][reg >> 8];
-    return reg;
+    if (length == 0)
+        return reg;
+    // The last 1 to 15 bytes likewise: the register's two bytes and all but
+    // the last two message bytes through the tables, the last two as they
+    // are, as if the register were two message bytes ahead of them.
+    const auto byte = [&](std::size_t at) -> std::uint32_t { return at < 2 ? (reg >> (8 - 8 * at)) & 0xFF : data[at - 2]; };
+    std::uint32_t next = byte(length) << 8 | byte(length + 1);
+    for (std::size_t at = 0; at < length; ++at)
+        next ^= slices[length - 1 - at][byte(at)];
+    return next;
 }
 
 std::span<const kernel> crc16c_kernels::list() { return architecture::crc16c; }
