@@ -1,8 +1,8 @@
 #include "crc16c.h"
 
 #include "architecture.h"
-#include "folding.h"
 #include "kernels.h"
+#include "slicing.h"
 
 // The kernels run in the augmented form itself, so update_crc16c hands the
 // register through unchanged. finalize_crc16c divides the last 16 message
@@ -11,8 +11,8 @@
 namespace {
 
 // slices[k][n] = n * x^(16 + 8k) mod G (folding.h).
-constexpr std::size_t slice_bytes = 16;
-constexpr auto slices = folding::make_slices<folding::crc16c, slice_bytes>();
+constexpr std::size_t slice_bytes = slicing::group_bytes;
+constexpr const auto &slices = slicing::crc16c;
 
 using chosen = chosen_kernel<architecture::crc16c>;
 
@@ -30,16 +30,7 @@ std::uint32_t crc16c_kernels::portable(std::uint32_t reg, const unsigned char *d
             rest ^= slices[slice_bytes - 3 - i][data[i]];
         reg = slices[slice_bytes - 1][reg >> 8] ^ slices[slice_bytes - 2][reg & 0xFF] ^ rest;
     }
-    if (length == 0)
-        return reg;
-    // The last 1 to 15 bytes likewise: the register's two bytes and all but
-    // the last two message bytes through the tables, the last two as they
-    // are, as if the register were two message bytes ahead of them.
-    const auto byte = [&](std::size_t at) -> std::uint32_t { return at < 2 ? (reg >> (8 - 8 * at)) & 0xFF : data[at - 2]; };
-    std::uint32_t next = byte(length) << 8 | byte(length + 1);
-    for (std::size_t at = 0; at < length; ++at)
-        next ^= slices[length - 1 - at][byte(at)];
-    return next;
+    return length > 0 ? slicing::crc16c_bytes(reg, data, length) : reg;
 }
 
 std::span<const kernel> crc16c_kernels::list() { return architecture::crc16c; }

@@ -14,6 +14,8 @@ std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, 
                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
+    if (length < few_bytes)
+        return add_few(adler, data, length);
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (length >= vector_bytes) {
         const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;

@@ -28,6 +28,8 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
         31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
         59, 60, 61, 62, 63, 64);
     const __m512i zero = _mm512_setzero_si512();
+    if (length < few_bytes)
+        return add_few(adler, data, length);
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (length >= vector_bytes) {
         const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;

@@ -16,10 +16,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "folding.h"
-#include "kernels.h"
 #include "short_loads.h"
+#include "slicing.h"
 
 namespace {
 
@@ -178,10 +179,18 @@ struct reflected_crc32 : folding::crc32 {
     static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
     {
         if (length < 4)
-            return crc32_kernels::portable(reg, data, length);
+            return slicing::crc32_bytes(reg, data, length);
         const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
         if (length == 4)
             return barrett(message);
+        if (length <= 8) {
+            // At the top of the low lane, the low half of a block whose high
+            // half is zero: only its third piece needs a product.
+            const __m128i low = _mm_sll_epi64(message, _mm_cvtsi32_si128(static_cast<int>(64 - 8 * length)));
+            const __m128i third = _mm_blend_epi16(_mm_setzero_si128(), low, 0x03);
+            return barrett(_mm_xor_si128(_mm_clmulepi64_si128(third, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00),
+                                         _mm_srli_epi64(low, 32)));
+        }
         return reduce(shift_bytes(message, length));
     }
 };
@@ -250,66 +259,76 @@ struct tier {
     static constexpr std::size_t stride = lanes * Vector::bytes;
 };
 
+// f(i) for each lane i, i a compile-time constant.
+template <std::size_t lanes, typename F>
+[[gnu::always_inline]] inline void each_lane(F f)
+{
+    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
+        std::make_index_sequence<lanes>{});
+}
+
+// Vectors first to first + half - 1 moved onto the next half, and so on
+// down to one.
+template <typename Order, typename Vector, std::size_t half, std::size_t first, std::size_t lanes>
+[[gnu::always_inline]] inline void halve(typename Vector::vector (&sum)[lanes])
+{
+    const typename Vector::vector by = Vector::broadcast(across<Order, static_cast<unsigned>(8 * Vector::bytes * half)>);
+    each_lane<half>([&](auto i) { sum[first + i + half] = Vector::fold(sum[first + i], by, sum[first + i + half]); });
+    if constexpr (half > 1)
+        halve<Order, Vector, half / 2, first + half>(sum);
+}
+
+// What is left of an input after its first bytes were folded into `block`.
+struct folded {
+    __m128i block;
+    const unsigned char *data;
+    std::size_t length;
+};
+
 // Folds the input with the tier's vectors while a stride remains, then one
-// vector at a time, and returns the one 128-bit block they fold into;
-// `data` and `length` move on past what was folded. `initial` enters the
-// first block. The input must be a stride long at least.
+// vector at a time, into one 128-bit block. `initial` enters the first
+// block. The input must be a stride long at least.
 template <typename Order, typename Tier>
-__m128i fold_vectors(__m128i initial, const unsigned char *&data, std::size_t &length)
+[[gnu::always_inline]] inline folded fold_vectors(__m128i initial, const unsigned char *data, std::size_t length)
 {
     using Vector = typename Tier::vector;
     using vector = typename Vector::vector;
     constexpr std::size_t lanes = Tier::lanes, stride = Tier::stride;
 
+    // Every index below is a constant (each_lane), so that the vectors stay
+    // in registers.
     vector sum[lanes];
-    for (std::size_t i = 0; i < lanes; ++i)
-        sum[i] = load<Order, Vector>(data + i * Vector::bytes);
+    each_lane<lanes>([&](auto i) { sum[i] = load<Order, Vector>(data + i * Vector::bytes); });
     sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
     data += stride;
     length -= stride;
 
     const vector across_stride = Vector::broadcast(across<Order, 8 * stride>);
     for (; length >= stride; data += stride, length -= stride)
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = Vector::fold(sum[i], across_stride, load<Order, Vector>(data + i * Vector::bytes));
+        each_lane<lanes>([&](auto i) { sum[i] = Vector::fold(sum[i], across_stride, load<Order, Vector>(data + i * Vector::bytes)); });
 
     // Halving: each vector of the first half moved onto its partner in the
-    // second, so the products of one step overlap.
-    constexpr auto by_half = [] {
-        std::array<multipliers, lanes> by{};
-        for (std::size_t half = 1; half < lanes; half *= 2)
-            by[half] = Order::fold_by(static_cast<unsigned>(8 * Vector::bytes * half));
-        return by;
-    }();
-    for (std::size_t half = lanes / 2; half > 0; half /= 2) {
-        const vector across_half = Vector::broadcast(by_half[half]);
-        for (std::size_t i = 0; i < half; ++i)
-            sum[i + half] = Vector::fold(sum[i], across_half, sum[i + half]);
-        for (std::size_t i = 0; i < half; ++i)
-            sum[i] = sum[i + half];
-    }
-    vector folded = sum[0];
+    // second, so that the products of one step overlap, until the last
+    // vector holds them all.
+    halve<Order, Vector, lanes / 2, 0>(sum);
+    vector last = sum[lanes - 1];
     const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
     for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
-        folded = Vector::fold(folded, across_vector, load<Order, Vector>(data));
-    return Vector::template narrow<Order>(folded);
+        last = Vector::fold(last, across_vector, load<Order, Vector>(data));
+    return {Vector::template narrow<Order>(last), data, length};
 }
 
 // The first tier whose stride the input reaches folds it; below all of them
 // the first block is taken as it is.
 template <typename Order, typename Tier, typename... Narrower>
-__m128i fold_first(__m128i initial, const unsigned char *&data, std::size_t &length)
+[[gnu::always_inline]] inline folded fold_first(__m128i initial, const unsigned char *data, std::size_t length)
 {
     if (length >= Tier::stride)
         return fold_vectors<Order, Tier>(initial, data, length);
     if constexpr (sizeof...(Narrower) > 0)
         return fold_first<Order, Narrower...>(initial, data, length);
-    else {
-        const __m128i block = _mm_xor_si128(load<Order, xmm>(data), initial);
-        data += 16;
-        length -= 16;
-        return block;
-    }
+    else
+        return {_mm_xor_si128(load<Order, xmm>(data), initial), data + 16, length - 16};
 }
 
 // A whole kernel: the register `state` and `length` bytes at `data` to the
@@ -321,12 +340,12 @@ std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t l
         return state;
     if (length < 16)
         return Order::short_input(state, data, length);
-    __m128i block = fold_first<Order, Tiers...>(Order::initial(state), data, length);
+    auto [block, rest, left] = fold_first<Order, Tiers...>(Order::initial(state), data, length);
     const __m128i across_block = xmm::broadcast(across<Order, 128>);
-    for (; length >= 16; data += 16, length -= 16)
-        block = xmm::fold(block, across_block, load<Order, xmm>(data));
-    if (length > 0)
-        block = Order::append(block, xmm::load(data + length - 16), length);
+    for (; left >= 16; rest += 16, left -= 16)
+        block = xmm::fold(block, across_block, load<Order, xmm>(rest));
+    if (left > 0)
+        block = Order::append(block, xmm::load(rest + left - 16), left);
     return Order::reduce(block);
 }
 

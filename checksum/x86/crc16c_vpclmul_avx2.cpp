@@ -8,5 +8,5 @@ std::uint32_t x86::crc16c_vpclmul_avx2(std::uint32_t reg, const unsigned char *d
     // Eight registers side by side from 256 bytes on; below that, four
     // 128-bit blocks pay from 64 bytes, and the setup of the wide registers
     // would not.
-    return fold<augmented_crc16c, tier<ymm, 8>, tier<xmm, 4>>(reg, data, length);
+    return fold<augmented_crc16c, tier<ymm, 8>, tier<ymm, 4>, tier<xmm, 4>>(reg, data, length);
 }
