@@ -152,8 +152,10 @@ struct crc16c {
 template <class Crc>
 constexpr std::uint64_t shift_zero_bit(std::uint64_t reg)
 {
-    if constexpr (Crc::reflected)
-        return (reg & 1) ? (reg >> 1) ^ reflect(Crc::polynomial, Crc::width) : reg >> 1;
+    if constexpr (Crc::reflected) {
+        constexpr std::uint64_t reflected_polynomial = reflect(Crc::polynomial, Crc::width);
+        return (reg & 1) ? (reg >> 1) ^ reflected_polynomial : reg >> 1;
+    }
     else {
         const std::uint64_t top = std::uint64_t{1} << (Crc::width - 1);
         const std::uint64_t mask = (std::uint64_t{1} << Crc::width) - 1;
