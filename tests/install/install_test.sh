@@ -326,7 +326,9 @@ lintian)
     echo "SKIP: the packages are checked in native builds only" >&2
     exit 77
   fi
-  "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$scratch/build" >"$scratch/configure.log" 2>&1 ||
+  # As `cmake --workflow --preset package` runs from a shell: with the
+  # system's compiler, not this build's (CTest passes it on in CXX).
+  env -u CXX "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$scratch/build" >"$scratch/configure.log" 2>&1 ||
     { cat "$scratch/configure.log" >&2; fail "the package preset does not configure"; }
   build_quietly "$scratch/build" -j 4
   "$CPACK" --config "$scratch/build/CPackConfig.cmake" -B "$scratch/packages" \
@@ -403,8 +405,12 @@ top-level)
 shared)
   # BUILD_SHARED_LIBS=ON: libtarvo.so.0, which exports the class alone,
   # and a user's project built against it with CMake and with pkg-config.
-  configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-    -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
+  # The library as it ships: this build's compiler and toolchain, but not
+  # its flags, whose sanitizers add symbols of their own; the user's
+  # project is built with them.
+  BUILD_CXX_FLAGS='' BUILD_EXE_LINKER_FLAGS='' BUILD_SHARED_LINKER_FLAGS='' \
+    configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+      -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
   build_quietly "$scratch/build" -j 4
   prefix="$scratch/prefix"
   "$CMAKE" --install "$scratch/build" --prefix "$prefix" >/dev/null
