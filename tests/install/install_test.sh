@@ -86,7 +86,7 @@ expect_no_tree_paths() {
 }
 
 # configure_like_build SOURCE BINARY [OPTION...]: configures a project with
-# the compiler, flags and toolchain of this build.
+# the compiler ($CXX), flags and toolchain of this build.
 configure_like_build() {
   local source=$1 binary=$2 toolchain=()
   shift 2
@@ -391,6 +391,29 @@ guest)
         fail "the kit changed the guest's $option: $(grep "^$option:" "$guest-tests/CMakeCache.txt")"
     done
   fi
+  ;;
+kernel-flags)
+  # A compiler that refuses an instruction-set flag: the kernels that need
+  # it are left out, and the library builds, links and computes without
+  # them. The compiler here refuses -mvpclmulqdq, which all the wider CRC
+  # kernels need; the 128-bit ones stay.
+  case $("$CXX" -dumpmachine) in
+  x86_64-*) ;;
+  *) echo "SKIP: the x86-64 kernels are built for x86-64 only" >&2; exit 77 ;;
+  esac
+  printf '#!/bin/sh\nfor flag; do\n  if [ "$flag" = -mvpclmulqdq ]; then\n    echo "error: unrecognized command-line option %s" >&2\n    exit 1\n  fi\ndone\nexec "%s" "$@"\n' \
+    "'-mvpclmulqdq'" "$CXX" >"$scratch/c++"
+  chmod +x "$scratch/c++"
+  CXX="$scratch/c++" configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
+  grep -q 'does not accept .*-mvpclmulqdq.*crc32_vpclmul.cpp' "$scratch/build.configure.log" ||
+    fail "the refused flag is not reported: $(grep -i accept "$scratch/build.configure.log")"
+  build_quietly "$scratch/build" -j 4
+  "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
+  ar t "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/members"
+  if grep vpclmul "$scratch/members"; then fail "kernels built without their flags"; fi
+  grep -qxF crc32_pclmul.cpp.o "$scratch/members" || fail "the kernels the compiler can build are missing"
+  consumer_with_cmake "$scratch/prefix"
   ;;
 top-level)
   # Top level with BUILD_TESTING off: no test, no unused variable, and
