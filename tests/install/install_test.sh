@@ -160,7 +160,9 @@ consumer_with_pkg_config() {
 expect_pc_paths() {
   local pc=$1 prefix=$2
   grep -qxF "prefix=$prefix" "$pc" || fail "$pc does not name the prefix $prefix: $(cat "$pc")"
+  # shellcheck disable=SC2016 # the .pc file's own variables, not the shell's
   grep -qxF 'Cflags: -I${includedir}' "$pc" || fail "$pc: unexpected Cflags"
+  # shellcheck disable=SC2016
   grep -qxF 'Libs: -L${libdir} -ltarvo' "$pc" || fail "$pc: unexpected Libs"
 }
 
@@ -401,8 +403,16 @@ kernel-flags)
   x86_64-*) ;;
   *) echo "SKIP: the x86-64 kernels are built for x86-64 only" >&2; exit 77 ;;
   esac
-  printf '#!/bin/sh\nfor flag; do\n  if [ "$flag" = -mvpclmulqdq ]; then\n    echo "error: unrecognized command-line option %s" >&2\n    exit 1\n  fi\ndone\nexec "%s" "$@"\n' \
-    "'-mvpclmulqdq'" "$CXX" >"$scratch/c++"
+  cat >"$scratch/c++" <<EOF
+#!/bin/sh
+for flag; do
+  if [ "\$flag" = -mvpclmulqdq ]; then
+    echo "c++: error: unrecognized command-line option '-mvpclmulqdq'" >&2
+    exit 1
+  fi
+done
+exec "$CXX" "\$@"
+EOF
   chmod +x "$scratch/c++"
   CXX="$scratch/c++" configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
@@ -438,8 +448,9 @@ shared)
   prefix="$scratch/prefix"
   "$CMAKE" --install "$scratch/build" --prefix "$prefix" >/dev/null
   lib="$prefix/$LIBDIR"
-  [ -L "$lib/libtarvo.so" ] && [ -L "$lib/libtarvo.so.0" ] && [ -f "$lib/libtarvo.so.$VERSION" ] ||
+  if [ ! -L "$lib/libtarvo.so" ] || [ ! -L "$lib/libtarvo.so.0" ] || [ ! -f "$lib/libtarvo.so.$VERSION" ]; then
     fail "no libtarvo.so, libtarvo.so.0 and libtarvo.so.$VERSION: $(ls "$lib")"
+  fi
   [ ! -e "$lib/libtarvo.a" ] || fail "a static library besides the shared one"
   soname=$(readelf -dW "$lib/libtarvo.so.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [ "$soname" = libtarvo.so.0 ] || fail "SONAME is '$soname', not libtarvo.so.0"
