@@ -9,8 +9,9 @@
 # Usage: install_test.sh CHECK [ARGUMENT]
 # The build's settings come from the environment (tests/install/CMakeLists.txt
 # sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CTEST, VERSION, LIBDIR (the
-# library directory below the prefix), BUILD_TYPE, TARVO (the built
-# program), PROGRAMS (the programs built, blank-separated); and what a user's
+# library directory below the prefix), BUILD_TYPE, LIBRARY_TYPE (of libtarvo:
+# STATIC_LIBRARY or SHARED_LIBRARY), TARVO (the built program), PROGRAMS (the
+# programs built, blank-separated); and what a user's
 # project is built with: CXX, GENERATOR, TOOLCHAIN, BUILD_CXX_FLAGS,
 # BUILD_EXE_LINKER_FLAGS, BUILD_SHARED_LINKER_FLAGS, and EMULATOR with
 # CROSSCOMPILING (1 or 0) for a build for another processor.
@@ -59,9 +60,13 @@ make_inputs() {
   printf abc >"$scratch/data/abc.txt"
 }
 
-# run_programs BINDIR: the programs of BINDIR compute the right values.
+# run_programs BINDIR: the programs of BINDIR compute the right values. In a
+# shared build they load libtarvo from the library directory beside BINDIR.
 run_programs() {
   local bin=$1
+  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
+    export LD_LIBRARY_PATH="$bin/../$LIBDIR"
+  fi
   make_inputs
   cd "$scratch/data"
   expect_stdout 'cbf43926\tCRC32 \tcheck.txt\n352441c2\tCRC32 \tabc.txt\n\n' \
@@ -70,6 +75,7 @@ run_programs() {
   printf 'abc\n' >"$scratch/line"
   input="$scratch/line" expect_stdout 'Enter a string : \n352441c2\t"abc"\n\n' "$bin/skavel"
   cd - >/dev/null
+  unset LD_LIBRARY_PATH
 }
 
 # install_into PREFIX
@@ -126,14 +132,14 @@ consumer_with_cmake() {
   rm -rf "$build"
 }
 
-# consumer_with_pkg_config PREFIX [LINK_FLAG...]: the same program, compiled
-# and linked with nothing but what the .pc file in PREFIX says (and the
-# link flags given). A tree that is not where it was installed to is found
+# consumer_with_pkg_config PREFIX: the same program, compiled and linked with
+# nothing but what the .pc file in PREFIX says (and a run path, for a shared
+# libtarvo there). A tree that is not where it was installed to is found
 # with the prefix redefined, as pkg-config allows.
 consumer_with_pkg_config() {
   require_tool pkg-config
   local prefix=$1 flags
-  shift
+  set -- -Wl,-rpath,"$prefix/$LIBDIR"
   # pkg-config looks in PREFIX and nowhere else.
   pkg_config() {
     PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_PATH='' \
@@ -166,7 +172,7 @@ expect_pc_paths() {
   grep -qxF 'Libs: -L${libdir} -ltarvo' "$pc" || fail "$pc: unexpected Libs"
 }
 
-# The files every install holds, relative to the prefix.
+# The files (and links) every install holds, relative to the prefix.
 expected_files() {
   local program
   for program in $PROGRAMS; do
@@ -176,7 +182,13 @@ expected_files() {
   echo "share/doc/tarvo/README.md"
   echo "share/doc/tarvo/LICENSE"
   echo "include/tarvo.h"
-  echo "$LIBDIR/libtarvo.a"
+  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
+    echo "$LIBDIR/libtarvo.so"
+    echo "$LIBDIR/libtarvo.so.0"
+    echo "$LIBDIR/libtarvo.so.$VERSION"
+  else
+    echo "$LIBDIR/libtarvo.a"
+  fi
   echo "$LIBDIR/cmake/tarvo/tarvoConfig.cmake"
   echo "$LIBDIR/cmake/tarvo/tarvoConfigVersion.cmake"
   echo "$LIBDIR/cmake/tarvo/tarvoTargets.cmake"
@@ -184,12 +196,15 @@ expected_files() {
   echo "$LIBDIR/pkgconfig/tarvo.pc"
 }
 
-# The files of each Debian package beyond those of `cmake --install`: the
-# copyright file replaces LICENSE, and each carries its changelog.
+# The files of each Debian package: those of `cmake --install`, split as the
+# install components split them (a shared libtarvo.so.0 goes with the
+# programs that load it); the copyright file replaces LICENSE, and each
+# carries its changelog.
 debian_files() {
+  local development="^(include/|$LIBDIR/(cmake/|pkgconfig/|libtarvo\.(a|so)$))"
   case $1 in
-  tarvo) expected_files | grep -vE "^($LIBDIR|include)/" | grep -vxF share/doc/tarvo/LICENSE ;;
-  libtarvo-dev) expected_files | grep -E "^($LIBDIR|include)/" ;;
+  tarvo) expected_files | grep -vE "$development" | grep -vxF share/doc/tarvo/LICENSE ;;
+  libtarvo-dev) expected_files | grep -E "$development" ;;
   esac
   echo "share/doc/$1/copyright"
   echo "share/doc/$1/changelog.gz"
@@ -217,7 +232,7 @@ tree)
   prefix="$scratch/prefix"
   install_into "$prefix"
   # These files and no others: one library, holding the class and the engines.
-  diff <(expected_files | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) >&2 ||
+  diff <(expected_files | sort) <(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >&2 ||
     fail "the installed files differ from the expected ones"
   expect_pc_paths "$prefix/$LIBDIR/pkgconfig/tarvo.pc" "$prefix"
   for program in $PROGRAMS; do
@@ -294,7 +309,7 @@ package)
       fail "wrong control fields: $(dpkg-deb -f "$deb")"
     # What the package holds, as dpkg lists it: these files below /usr and
     # no others.
-    dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }' | sort >"$scratch/$package.files"
+    dpkg-deb -c "$deb" | awk '$1 ~ /^[-l]/ { print $6 }' | sort >"$scratch/$package.files"
     diff <(debian_files $package | sed 's|^|./usr/|' | sort) "$scratch/$package.files" >&2 ||
       fail "$package holds other files than expected"
     dpkg-deb -x "$deb" "$scratch/root"
@@ -315,7 +330,7 @@ package)
   mkdir "$scratch/archive"
   tar -xzf "$tgz" -C "$scratch/archive"
   diff <(expected_files | sed 's|^|usr/|' | sort) \
-    <(cd "$scratch/archive/tarvo-$VERSION-Linux" && find . -type f -printf '%P\n' | sort) >&2 ||
+    <(cd "$scratch/archive/tarvo-$VERSION-Linux" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >&2 ||
     fail "the .tar.gz holds other files than expected"
   ;;
 lintian)
@@ -379,7 +394,7 @@ guest)
   diff <(sed -n 's/^ *Test *#[0-9]*: //p' "$scratch/tests.txt") <(echo guest_runs) >&2 ||
     fail "the guest lists other tests than its own"
   "$CMAKE" --install "$guest" --prefix "$scratch/installed" >/dev/null
-  diff <(cd "$scratch/installed" && find . -type f -printf '%P\n') <(echo bin/guest) >&2 ||
+  diff <(cd "$scratch/installed" && find . \( -type f -o -type l \) -printf '%P\n') <(echo bin/guest) >&2 ||
     fail "the guest installs files of the kit"
 
   # The guest asks for the kit's tests with GoogleTest built from source:
@@ -461,7 +476,7 @@ shared)
   grep -q '^TARVO::getFileCRC' "$scratch/exported" || fail "the class is not exported: $(cat "$scratch/exported")"
   if grep -v '^TARVO::' "$scratch/exported"; then fail "libtarvo.so exports more than the class"; fi
   consumer_with_cmake "$prefix"
-  consumer_with_pkg_config "$prefix" -Wl,-rpath,"$lib"
+  consumer_with_pkg_config "$prefix"
   ;;
 *)
   fail "unknown check $check"
