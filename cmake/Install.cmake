@@ -62,8 +62,8 @@ install(FILES ${PROJECT_BINARY_DIR}/tarvoConfig.cmake
   DESTINATION ${TARVO_INSTALL_CMAKEDIR} COMPONENT development)
 
 # The .pc file names the prefix it is installed to (cmake --install
-# --prefix, cpack), written when it is installed: pkg-config then gives the
-# plain paths, and leaves out the ones the compiler searches anyway
+# --prefix, cpack), so it is written when it is installed: pkg-config then
+# gives plain paths, and leaves out those the compiler searches anyway
 # (-I/usr/include).
 foreach(dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
@@ -72,14 +72,17 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(tarvo_pc_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
-# Now all but the prefix, which stays @CMAKE_INSTALL_PREFIX@ until then.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(tarvo_pc_file "${CMAKE_INSTALL_LIBDIR}/pkgconfig/tarvo.pc")
+else()
+  set(tarvo_pc_file "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/tarvo.pc")
+endif()
+# Everything now but the prefix, which stays @CMAKE_INSTALL_PREFIX@ for the
+# install script to fill in.
 set(tarvo_pc_prefix "@CMAKE_INSTALL_PREFIX@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tarvo.pc.in ${PROJECT_BINARY_DIR}/tarvo.pc.in @ONLY)
 install(CODE "
-  set(tarvo_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/tarvo.pc\")
-  if(IS_ABSOLUTE \"${CMAKE_INSTALL_LIBDIR}\")
-    set(tarvo_pc \"\$ENV{DESTDIR}${CMAKE_INSTALL_LIBDIR}/pkgconfig/tarvo.pc\")
-  endif()
+  set(tarvo_pc \"\$ENV{DESTDIR}${tarvo_pc_file}\")
   message(STATUS \"Installing: \${tarvo_pc}\")
   configure_file(\"${PROJECT_BINARY_DIR}/tarvo.pc.in\" \"\${tarvo_pc}\" @ONLY)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${tarvo_pc}\")
