@@ -1,7 +1,8 @@
 # Run by cpack on the staged tree of each package before packing it. Each
 # Debian package carries, in /usr/share/doc/PACKAGE/, its copyright file in
 # the machine-readable format (made from LICENSE, which it replaces) and its
-# changelog (made from CHANGELOG). Settings from cmake/Packaging.cmake: CPACK_TARVO_*.
+# changelog (made from CHANGELOG). The settings, CPACK_TARVO_*, come from
+# cmake/Packaging.cmake.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
