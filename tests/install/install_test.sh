@@ -334,10 +334,11 @@ package)
     fail "the .tar.gz holds other files than expected"
   ;;
 lintian)
-  # The packages as a distribution takes them: built by the package presets
+  # The packages as a distribution takes them: built by the package preset
   # (prefix /usr, multiarch library directory, hardened, stripped), and
   # lintian finds nothing, not even the notes on hardening and stripping.
   require_tool dpkg-deb
+  require_tool dpkg-architecture
   require_tool lintian
   if [ "$CROSSCOMPILING" = 1 ]; then
     echo "SKIP: the packages are checked in native builds only" >&2
