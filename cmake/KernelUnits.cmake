@@ -28,13 +28,13 @@ function(tarvo_add_kernel_unit source)
   check_cxx_source_compiles("int main() { return 0; }" ${accepted}
     FAIL_REGEX "[Uu]nrecogni[sz]ed .*option" "unknown argument" "argument unused during compilation")
 
-  cmake_path(GET source STEM stem)
-  string(TOUPPER "${stem}" stem)
   if(NOT ${accepted})
     message(STATUS "The compiler does not accept ${spaced}: built without the kernel ${source}")
     return()
   endif()
 
+  cmake_path(GET source STEM stem)
+  string(TOUPPER "${stem}" stem)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
   target_sources(tarvo_engines PRIVATE ${path})
   set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES COMPILE_OPTIONS "${flags}")
