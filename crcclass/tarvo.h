@@ -14,7 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 
-class TARVO {
+// The class is what libtarvo.so exports; everything else in it is hidden.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define TARVO_EXPORT __attribute__((visibility("default")))
+#else
+#define TARVO_EXPORT
+#endif
+
+class TARVO_EXPORT TARVO {
 public:
     // crc 0, bufSize 4096.
     TARVO();
