@@ -6,7 +6,7 @@
 # per set of flags); when it does not, the unit is left out and the engines
 # build without that kernel. The unit's presence is told to the engines by
 # TARVO_KERNEL_<STEM>, its file name's stem in upper case
-# (x86/crc32_pclmul.cpp: TARVO_KERNEL_CRC32_PCLMUL), which guards its entry
+# (x86/crc_pclmul.cpp: TARVO_KERNEL_CRC_PCLMUL), which guards its entry
 # in the kernel list.
 
 include_guard(GLOBAL)

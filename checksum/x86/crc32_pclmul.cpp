@@ -1,9 +1,0 @@
-// CRC-32 folded 128 bits at a time with PCLMULQDQ; built with -mpclmul -msse4.1.
-#include "clmul_fold.h"
-#include "x86_kernels.h"
-
-std::uint32_t x86::crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
-{
-    // Eight blocks side by side cover the latency of the multiplier.
-    return fold<reflected_crc32, xmm, 8>(reg, data, length, crc32_kernels::portable);
-}
