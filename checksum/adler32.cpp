@@ -5,7 +5,7 @@
 
 #include "adler32_bounds.h"
 #include "kernels.h"
-#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#if defined(__x86_64__)
 #include "x86/x86_kernels.h"
 #endif
 
@@ -47,8 +47,10 @@ static_assert(std::size_t{4} * 255 * 2 * (group_words * (group_words - 1) / 2) <
 static_assert(std::size_t{4} * 255 * group_words * 8 < 0x10000);
 
 constexpr std::array kernels{
-#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#if defined(TARVO_KERNEL_ADLER32_AVX512)
     kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni},
+#endif
+#if defined(TARVO_KERNEL_ADLER32_AVX2)
     kernel{"avx2", x86::adler32_avx2, x86::has_avx2},
 #endif
     kernel{"portable", adler32_kernels::portable, always_supported},

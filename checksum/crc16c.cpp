@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kernels.h"
-#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#if defined(__x86_64__)
 #include "x86/x86_kernels.h"
 #endif
 
@@ -76,9 +76,13 @@ constexpr auto augmented_of = make_augmented_of();
 std::uint32_t augmented(std::uint32_t direct) { return augmented_of[1][direct >> 8] ^ augmented_of[0][direct & 0xFF]; }
 
 constexpr std::array kernels{
-#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#if defined(TARVO_KERNEL_CRC16_VPCLMUL)
     kernel{"avx512-vpclmul", x86::crc16_vpclmul, x86::has_vpclmul_avx512},
+#endif
+#if defined(TARVO_KERNEL_CRC16_VPCLMUL_AVX2)
     kernel{"avx2-vpclmul", x86::crc16_vpclmul_avx2, x86::has_vpclmul_avx2},
+#endif
+#if defined(TARVO_KERNEL_CRC16_PCLMUL)
     kernel{"pclmul", x86::crc16_pclmul, x86::has_pclmul},
 #endif
     kernel{"portable", crc16_kernels::portable, always_supported},

@@ -4,7 +4,7 @@
 
 #include "crc32_table.h"
 #include "kernels.h"
-#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#if defined(__x86_64__)
 #include "x86/x86_kernels.h"
 #endif
 
@@ -38,9 +38,13 @@ std::uint32_t load_little_endian(const unsigned char *at)
 }
 
 constexpr std::array kernels{
-#if defined(CHECKSUM_X86_KERNELS) && defined(__x86_64__)
+#if defined(TARVO_KERNEL_CRC32_VPCLMUL)
     kernel{"avx512-vpclmul", x86::crc32_vpclmul, x86::has_vpclmul_avx512},
+#endif
+#if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX2)
     kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},
+#endif
+#if defined(TARVO_KERNEL_CRC32_PCLMUL)
     kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul},
 #endif
     kernel{"portable", crc32_kernels::portable, always_supported},

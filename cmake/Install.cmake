@@ -35,7 +35,7 @@ foreach(page IN LISTS tarvo_installed_programs)
     list(APPEND tarvo_manual_pages ${page_out})
   endif()
 endforeach()
-add_custom_target(manual_pages ALL DEPENDS ${tarvo_manual_pages})
+add_custom_target(tarvo_manual_pages ALL DEPENDS ${tarvo_manual_pages})
 install(FILES ${tarvo_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,4 +1,4 @@
-# Target static_analysis: clang-tidy (checks in .clang-tidy) and cppcheck over
+# Target tarvo_static_analysis: clang-tidy (checks in .clang-tidy) and cppcheck over
 # the project's own sources, failing on any finding. Both read the compile
 # commands of this build, so they see the same flags as the compiler.
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
@@ -11,7 +11,7 @@ if(TARVO_RUN_CLANG_TIDY AND TARVO_CLANG_TIDY AND TARVO_CPPCHECK)
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   # Only the project's folders, not GoogleTest or generated files.
   set(own_sources "${PROJECT_SOURCE_DIR}/(checksum|crcclass|examples|tests|fuzz|bench)/")
-  add_custom_target(static_analysis
+  add_custom_target(tarvo_static_analysis
     COMMAND ${TARVO_RUN_CLANG_TIDY} -quiet -clang-tidy-binary ${TARVO_CLANG_TIDY}
             -p ${PROJECT_BINARY_DIR} -j ${cores} ${own_sources}
     # cppcheck knows none of the compiler's own macros: the x86 kernels need
@@ -27,7 +27,7 @@ if(TARVO_RUN_CLANG_TIDY AND TARVO_CLANG_TIDY AND TARVO_CPPCHECK)
     COMMENT "clang-tidy and cppcheck over the sources"
     USES_TERMINAL VERBATIM)
 else()
-  add_custom_target(static_analysis
-    COMMAND ${CMAKE_COMMAND} -E echo "static_analysis needs clang-tidy (with run-clang-tidy) and cppcheck"
+  add_custom_target(tarvo_static_analysis
+    COMMAND ${CMAKE_COMMAND} -E echo "tarvo_static_analysis needs clang-tidy (with run-clang-tidy) and cppcheck"
     COMMAND ${CMAKE_COMMAND} -E false)
 endif()
