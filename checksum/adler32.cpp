@@ -7,6 +7,8 @@
 #include "kernels.h"
 #if defined(__x86_64__)
 #include "x86/x86_kernels.h"
+#elif defined(__aarch64__)
+#include "arm64/kernel_lists.h"
 #endif
 
 namespace {
@@ -52,6 +54,12 @@ constexpr std::array kernels{
 #endif
 #if defined(TARVO_KERNEL_ADLER32_AVX2)
     kernel{"avx2", x86::adler32_avx2, x86::has_avx2},
+#endif
+#if defined(TARVO_KERNEL_ADLER32_DOTPROD)
+    kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod},
+#endif
+#if defined(TARVO_KERNEL_ADLER32_NEON)
+    kernel{"neon", arm64::adler32_neon, arm64::has_neon},
 #endif
     kernel{"portable", adler32_kernels::portable, always_supported},
 };

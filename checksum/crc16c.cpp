@@ -5,6 +5,8 @@
 #include "kernels.h"
 #if defined(__x86_64__)
 #include "x86/x86_kernels.h"
+#elif defined(__aarch64__)
+#include "arm64/kernel_lists.h"
 #endif
 
 // The augmented register R after a message M is (R0 * x^n + M) mod G, the
@@ -84,6 +86,12 @@ constexpr std::array kernels{
 #endif
 #if defined(TARVO_KERNEL_CRC16_PCLMUL)
     kernel{"pclmul", x86::crc16_pclmul, x86::has_pclmul},
+#endif
+#if defined(TARVO_KERNEL_CRC16C_PMULL_EOR3)
+    kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3},
+#endif
+#if defined(TARVO_KERNEL_CRC16C_PMULL)
+    kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull},
 #endif
     kernel{"portable", crc16_kernels::portable, always_supported},
 };

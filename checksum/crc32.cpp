@@ -6,6 +6,8 @@
 #include "kernels.h"
 #if defined(__x86_64__)
 #include "x86/x86_kernels.h"
+#elif defined(__aarch64__)
+#include "arm64/kernel_lists.h"
 #endif
 
 namespace {
@@ -46,6 +48,12 @@ constexpr std::array kernels{
 #endif
 #if defined(TARVO_KERNEL_CRC32_PCLMUL)
     kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul},
+#endif
+#if defined(TARVO_KERNEL_CRC32_PMULL_EOR3)
+    kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3},
+#endif
+#if defined(TARVO_KERNEL_CRC32_PMULL)
+    kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32},
 #endif
     kernel{"portable", crc32_kernels::portable, always_supported},
 };

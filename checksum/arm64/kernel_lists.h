@@ -1,0 +1,62 @@
+#pragma once
+// The 64-bit ARM kernels of the engines, each built in its own unit with the
+// architecture extensions it names, and the run-time checks that this CPU
+// has them. Contracts as in ../kernels.h.
+
+#include <cstddef>
+#include <cstdint>
+
+#if !defined(__aarch64__)
+#error "the arm64 kernels are built for 64-bit ARM only (checksum/CMakeLists.txt chooses them)"
+#endif
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+namespace arm64 {
+
+// Linux reports the extensions that user code may run in the HWCAP bits of
+// the auxiliary vector (the values of <asm/hwcap.h>, fixed by the kernel's
+// ABI). Elsewhere no extension is assumed and the portable kernels run.
+enum hwcap : unsigned long {
+    hwcap_pmull = 1UL << 4,  // PMULL/PMULL2 on 64-bit polynomials
+    hwcap_crc32 = 1UL << 7,  // CRC32B/H/W/X, the CRC-32/ISO-HDLC polynomial
+    hwcap_sha3 = 1UL << 17,  // EOR3, the XOR of three vectors
+    hwcap_asimddp = 1UL << 20, // UDOT, four-byte dot products
+};
+
+inline bool has(unsigned long wanted)
+{
+#if defined(__linux__)
+    return (getauxval(AT_HWCAP) & wanted) == wanted;
+#else
+    (void)wanted;
+    return false;
+#endif
+}
+
+inline bool has_pmull_crc32() { return has(hwcap_pmull | hwcap_crc32); }
+inline bool has_pmull_crc32_eor3() { return has(hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
+inline bool has_pmull() { return has(hwcap_pmull); }
+inline bool has_pmull_eor3() { return has(hwcap_pmull | hwcap_sha3); }
+inline bool has_dotprod() { return has(hwcap_asimddp); }
+// Advanced SIMD is part of every 64-bit ARM CPU that Linux runs on.
+inline bool has_neon() { return true; }
+
+// CRC-32: folding with PMULL, the final block and the bytes after it (and
+// inputs too short to fold) with the CRC32 instructions; the second form
+// XORs the products into the next block with one EOR3.
+std::uint32_t crc32_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc32_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length);
+
+// CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
+std::uint32_t crc16c_pmull(std::uint32_t direct, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_pmull_eor3(std::uint32_t direct, const unsigned char *data, std::size_t length);
+
+// Adler-32: vector sums with widening pairwise adds and multiply-accumulate,
+// and with the dot-product instruction (UDOT).
+std::uint32_t adler32_neon(std::uint32_t adler, const unsigned char *data, std::size_t length);
+std::uint32_t adler32_dotprod(std::uint32_t adler, const unsigned char *data, std::size_t length);
+
+} // namespace arm64

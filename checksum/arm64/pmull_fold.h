@@ -1,0 +1,149 @@
+#pragma once
+// CRC folding with the 64-bit ARM carry-less multiplication (PMULL and
+// PMULL2), shared by the CRC-32 and CRC-16 units; each is built with its own
+// architecture flags, and everything here has internal linkage so that each
+// keeps its own copy.
+//
+// The message is cut into 128-bit blocks. A block B followed by D more
+// message bits contributes B(x) * x^D to the message polynomial; with B split
+// into 64-bit halves H * x^64 + L, the products of H with x^(D+64) mod G and
+// of L with x^D mod G give a 128-bit value congruent to it modulo G, which is
+// XORed into the block D bits later. Eight blocks are carried side by side
+// so that the products overlap, then folded into one block, congruent to the
+// whole message so far.
+
+#include <arm_neon.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "carryless.h"
+
+namespace {
+
+struct multipliers {
+    std::uint64_t low, high; // for the low and the high 64-bit half of a block
+};
+
+// CRC-32/ISO-HDLC, reflected: a block is used as loaded (little-endian), its
+// first byte in the low bits, and the low bit of each byte is the highest
+// power of x, so the low half is H. A 64-bit carry-less product of reflected
+// operands comes out one bit off, a factor x, and a 32-bit remainder in the
+// low 32 bits of its lane stands for x^32 times itself: so the multiplier for
+// a factor x^k is x^(k-33) mod G, reflected.
+struct reflected_crc32 {
+    static constexpr std::uint64_t generator = 0x04C11DB7;
+
+    static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
+    {
+        return carryless::reflect(carryless::x_pow_mod(n, generator, 32), 32);
+    }
+
+    static constexpr multipliers fold_by(unsigned distance)
+    {
+        return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
+    }
+
+    static uint8x16_t load(const unsigned char *at) { return vld1q_u8(at); }
+
+    // The register is XORed into the first four message bytes.
+    static uint8x16_t initial(std::uint32_t reg) { return vreinterpretq_u8_u32(vsetq_lane_u32(reg, vdupq_n_u32(0), 0)); }
+};
+
+// The 16-bit CRC over 0x1021 in its direct form, not reflected: a block is
+// loaded with its bytes reversed, so that the first byte lands in the top
+// bits and bit k is the coefficient of x^k. The high half is H, and products
+// come out exact: the multiplier for x^k is x^k mod G.
+struct direct_crc16 {
+    static constexpr std::uint64_t generator = 0x1021;
+
+    static constexpr multipliers fold_by(unsigned distance)
+    {
+        return {carryless::x_pow_mod(distance, generator, 16), carryless::x_pow_mod(distance + 64, generator, 16)};
+    }
+
+    static uint8x16_t reverse_bytes(uint8x16_t v)
+    {
+        static constexpr unsigned char reverse[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        return vqtbl1q_u8(v, vld1q_u8(reverse));
+    }
+
+    static uint8x16_t load(const unsigned char *at) { return reverse_bytes(vld1q_u8(at)); }
+
+    // The register is XORed into the first two message bytes, the top of the
+    // first block.
+    static uint8x16_t initial(std::uint32_t direct)
+    {
+        return vreinterpretq_u8_u32(vsetq_lane_u32(direct << 16, vdupq_n_u32(0), 3));
+    }
+};
+
+uint64x2_t broadcast(multipliers m) { return vcombine_u64(vcreate_u64(m.low), vcreate_u64(m.high)); }
+
+// The XOR of three vectors: one EOR3 where the unit is built with SHA3.
+uint8x16_t exclusive_or(uint8x16_t a, uint8x16_t b, uint8x16_t c)
+{
+#if defined(__ARM_FEATURE_SHA3)
+    return veor3q_u8(a, b, c);
+#else
+    return veorq_u8(veorq_u8(a, b), c);
+#endif
+}
+
+// block * x^D + next, with `by` the multipliers for D.
+uint8x16_t fold(uint8x16_t block, uint64x2_t by, uint8x16_t next)
+{
+    const poly64x2_t halves = vreinterpretq_p64_u8(block), factors = vreinterpretq_p64_u64(by);
+    const poly128_t low = vmull_p64(vgetq_lane_p64(halves, 0), vgetq_lane_p64(factors, 0));
+    const poly128_t high = vmull_high_p64(halves, factors);
+    return exclusive_or(vreinterpretq_u8_p128(low), vreinterpretq_u8_p128(high), next);
+}
+
+// Where eight blocks side by side pay: below this the CRC units take a path
+// for short inputs.
+constexpr std::size_t lanes = 8, stride = 16 * lanes;
+
+// Folds every whole 16-byte block, the register `state` XORed into the first:
+// eight side by side while that many remain, then one at a time. Needs at
+// least 16 bytes; leaves `data` and `length` at the bytes after the last
+// whole block and returns the folded block.
+template <typename Order>
+uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::size_t &length)
+{
+    uint8x16_t block;
+    if (length >= stride) {
+        uint8x16_t sum[lanes];
+        for (std::size_t i = 0; i < lanes; ++i)
+            sum[i] = Order::load(data + 16 * i);
+        sum[0] = veorq_u8(sum[0], Order::initial(state));
+        data += stride;
+        length -= stride;
+
+        const uint64x2_t across_stride = broadcast(Order::fold_by(8 * stride));
+        for (; length >= stride; data += stride, length -= stride)
+            for (std::size_t i = 0; i < lanes; ++i)
+                sum[i] = fold(sum[i], across_stride, Order::load(data + 16 * i));
+
+        // Every block moved at once onto the last, each by its own distance.
+        constexpr auto onto_last = [] {
+            std::array<multipliers, lanes - 1> by{};
+            for (std::size_t i = 0; i + 1 < lanes; ++i)
+                by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
+            return by;
+        }();
+        block = sum[lanes - 1];
+        for (std::size_t i = 0; i + 1 < lanes; ++i)
+            block = fold(sum[i], broadcast(onto_last[i]), block);
+    } else {
+        block = veorq_u8(Order::load(data), Order::initial(state));
+        data += 16;
+        length -= 16;
+    }
+    const uint64x2_t across_block = broadcast(Order::fold_by(128));
+    for (; length >= 16; data += 16, length -= 16)
+        block = fold(block, across_block, Order::load(data));
+    return block;
+}
+
+} // namespace
