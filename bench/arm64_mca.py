@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Speed estimates of the 64-bit ARM kernels without ARM hardware.
+
+Cross-compiles each kernel unit as the build does (the flags come from its
+tarvo_add_kernel_unit line in checksum/CMakeLists.txt), takes the main loop
+of each kernel from the assembly (the longest innermost loop), and runs
+llvm-mca on it for CPU models that have scheduling data. For each it prints
+bytes per cycle as llvm-mca estimates it, and the bound that the loop's
+limiting instruction sets: its count in the loop times its reciprocal
+throughput on that model. The portable kernels are measured the same way.
+
+These are estimates of a model, not measurements. On an ARM machine, build
+with `cmake --workflow --preset default` and run build/bin/engines_bench
+for real figures.
+
+Usage: bench/arm64_mca.py [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Needs aarch64-linux-gnu-g++ and llvm-mca (Debian: g++-aarch64-linux-gnu, llvm).
+"""
+
+import argparse
+import collections
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CHECKSUM = ROOT / "checksum"
+
+# Kernel, the unit that holds it, the function whose loop is measured, and
+# the bytes that one pass of that loop consumes.
+KERNELS = [
+    ("crc32 pmull", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128),
+    ("crc32 pmull-eor3", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16),
+    ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128),
+    ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128),
+    ("crc16c portable", "crc16c.cpp", "crc16_kernels::portable", 16),
+    ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64),
+    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 64),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32),
+]
+
+# apple-m1: LLVM's Apple model (Cyclone and later); cortex-a57: LLVM 14 uses
+# this model for the A72, A76, X1 and Neoverse N1, N2 and V1 too; cortex-a55:
+# an in-order core with the dot product; ampere1: a server core.
+DEFAULT_CPUS = ["apple-m1", "cortex-a57", "cortex-a55", "ampere1"]
+
+CXX = "aarch64-linux-gnu-g++"
+MCA_ATTRIBUTES = "+crc,+crypto,+sha3,+dotprod"
+
+
+def unit_flags():
+    """The flags of every kernel unit, from checksum/CMakeLists.txt."""
+    flags = {}
+    text = (CHECKSUM / "CMakeLists.txt").read_text()
+    for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", text):
+        flags[source] = words.split()
+    return flags
+
+
+def assembly(source, flags):
+    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def demangle(names):
+    result = subprocess.run(["c++filt"], input="\n".join(names), check=True, capture_output=True, text=True)
+    return dict(zip(names, result.stdout.split("\n")))
+
+
+def function_body(asm, function):
+    """The instruction lines of `function` (demangled name, no arguments)."""
+    lines = asm.splitlines()
+    labels = [line[:-1] for line in lines if re.match(r"^[_A-Za-z][\w.$]*:$", line)]
+    names = demangle(labels)
+    for i, line in enumerate(lines):
+        if line.endswith(":") and names.get(line[:-1], "").split("(")[0] == function:
+            body = []
+            for line in lines[i + 1:]:
+                if line.startswith("\t.size"):
+                    return body
+                body.append(line)
+    sys.exit(f"{function} not found")
+
+
+def main_loop(body):
+    """The longest innermost loop: a label with a conditional branch back to
+    it, no other loop inside, and no return."""
+    positions = {line[:-1]: i for i, line in enumerate(body) if re.match(r"^\.L\w+:$", line)}
+    loops = []
+    for end, line in enumerate(body):
+        match = re.match(r"^\s+(b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z)\s+(?:.*,\s*)?(\.L\w+)$", line)
+        if match and match.group(2) in positions and positions[match.group(2)] < end:
+            if not any("\tret" in line for line in body[positions[match.group(2)]:end]):
+                loops.append((positions[match.group(2)], end))
+    innermost = [(s, e) for s, e in loops if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2 in loops)]
+    start, end = max(innermost, key=lambda loop: loop[1] - loop[0])
+    return [line for line in body[start + 1:end + 1] if line.startswith("\t") and not line.startswith("\t.")]
+
+
+def mca(loop, cpu):
+    with tempfile.NamedTemporaryFile("w", suffix=".s") as source:
+        source.write("\n".join(loop) + "\n")
+        source.flush()
+        command = ["llvm-mca", "-mtriple=aarch64", f"-mcpu={cpu}", f"-mattr={MCA_ATTRIBUTES}",
+                   "-iterations=500", "-instruction-info", source.name]
+        return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def estimate(report):
+    """Cycles per pass as llvm-mca simulates them, and the limiting
+    instruction with the cycles per pass that its throughput needs."""
+    iterations = int(re.search(r"^Iterations:\s+(\d+)", report, re.M).group(1))
+    cycles = int(re.search(r"^Total Cycles:\s+(\d+)", report, re.M).group(1))
+    table = report.split("Instruction Info:")[1]
+    need = collections.Counter()
+    for line in table.splitlines():
+        # [1] uops, [2] latency, [3] reciprocal throughput, flags, instruction
+        match = re.match(r"^\s*\d+\s+\d+\s+([\d.]+)\s+[*U ]*\s+(\w+)", line)
+        if match:
+            mnemonic = re.sub(r"2$", "", match.group(2))  # PMULL2 runs where PMULL does
+            need[mnemonic] += float(match.group(1))
+    limiting, bound = need.most_common(1)[0]
+    return cycles / iterations, limiting, bound
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--cpus", default=",".join(DEFAULT_CPUS))
+    parser.add_argument("--show-loops", action="store_true", help="print each measured loop")
+    args = parser.parse_args()
+    for tool in (CXX, "llvm-mca", "c++filt"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is needed")
+    cpus = args.cpus.split(",")
+    flags = unit_flags()
+    print("Estimates by llvm-mca, bytes per cycle of each main loop; in brackets the bound")
+    print("set by the loop's limiting instruction, and the estimate as a share of it.\n")
+    print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
+    print(f"|---|---|{'---|' * len(cpus)}")
+    for name, source, function, pass_bytes in KERNELS:
+        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"])), function))
+        if args.show_loops:
+            print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
+        cells = []
+        for cpu in cpus:
+            cycles, limiting, bound = estimate(mca(loop, cpu))
+            cells.append(f"{pass_bytes / cycles:.2f} ({limiting} {pass_bytes / bound:.2f}, {bound / cycles:.0%})")
+        print(f"| {name} | {pass_bytes} | {' | '.join(cells)} |")
+
+
+if __name__ == "__main__":
+    main()
