@@ -17,7 +17,7 @@
 #include "adler32.h"
 #include "crc16c.h"
 #include "crc32.h"
-#include "crc32_table.h"
+#include "folding.h"
 #include "kernels.h"
 #include "reference.h"
 
@@ -75,7 +75,7 @@ void large(benchmark::State &state, const checksum &update, std::uint32_t initia
 }
 
 // The plain forms each result is defined by.
-constexpr auto crc32_byte_table = crc32_definition::make_table();
+constexpr auto crc32_byte_table = folding::make_slices<folding::crc32, 1>()[0];
 
 std::uint32_t crc32_plain_table(std::uint32_t crc, const unsigned char *data, std::size_t length)
 {
@@ -97,16 +97,7 @@ std::uint32_t adler32_plain(std::uint32_t adler, const unsigned char *data, std:
 
 // The augmented CRC-16 with one 256-entry table: the top byte of the
 // register leaves, the message byte enters at the bottom.
-constexpr std::array<std::uint32_t, 256> crc16_byte_table = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t reg = n << 8;
-        for (int bit = 0; bit < 8; ++bit)
-            reg = ((reg << 1) ^ ((reg & 0x8000) ? 0x1021u : 0u)) & 0xFFFF;
-        table[n] = reg;
-    }
-    return table;
-}();
+constexpr auto crc16_byte_table = folding::make_slices<folding::crc16c, 1>()[0];
 
 std::uint32_t crc16_plain_table(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
@@ -145,14 +136,14 @@ std::vector<entry> entries()
     all.push_back({"adler32/tarvo", engine(update_adler32), 1});
     add_kernels(all, "adler32", adler32_kernels::list(), 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
-    all.push_back({"crc16/tarvo", engine(update_crc16c), 0xFFFF});
-    add_kernels(all, "crc16", crc16_kernels::list(), 0x1D0F);
-    all.push_back({"crc16/plain-bitwise",
+    all.push_back({"crc16c/tarvo", engine(update_crc16c), 0xFFFF});
+    add_kernels(all, "crc16c", crc16c_kernels::list(), 0xFFFF);
+    all.push_back({"crc16c/plain-bitwise",
                    [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
                        return reference::crc16_register(bytes, length, reg);
                    },
                    0xFFFF});
-    all.push_back({"crc16/plain-table", crc16_plain_table, 0xFFFF});
+    all.push_back({"crc16c/plain-table", crc16_plain_table, 0xFFFF});
 #ifdef BENCH_HAVE_ZLIB
     all.push_back({"crc32/zlib",
                    [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
@@ -174,7 +165,7 @@ std::vector<entry> entries()
     all.push_back({"adler32/isal", isal_adler32, 1});
     // T10-DIF is another CRC-16 (poly 0x8BB7), folded the same way: the
     // measure of what folding a 16-bit CRC can reach.
-    all.push_back({"crc16/isal-t10dif",
+    all.push_back({"crc16c/isal-t10dif",
                    [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
                        return std::uint32_t{crc16_t10dif(static_cast<std::uint16_t>(crc), bytes, length)};
                    },

@@ -4,25 +4,13 @@
 #include <array>
 
 #include "adler32_bounds.h"
+#include "architecture.h"
 #include "kernels.h"
-#if defined(__x86_64__)
-#include "x86/x86_kernels.h"
-#elif defined(__aarch64__)
-#include "arm64/kernel_lists.h"
-#endif
+#include "little_endian.h"
 
 namespace {
 
 using adler32_bounds::modulus;
-
-// Byte by byte, so the result is the same on every byte order.
-std::uint64_t load_little_endian(const unsigned char *at)
-{
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i)
-        word = (word << 8) | at[i];
-    return word;
-}
 
 // Groups of 32 bytes as four 64-bit words, the sums in 16-bit lanes (SWAR).
 // Over a group, A gains the sum of its bytes and B gains 32 times A plus the
@@ -48,23 +36,7 @@ constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
 static_assert(std::size_t{4} * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
 static_assert(std::size_t{4} * 255 * group_words * 8 < 0x10000);
 
-constexpr std::array kernels{
-#if defined(TARVO_KERNEL_ADLER32_AVX512)
-    kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni},
-#endif
-#if defined(TARVO_KERNEL_ADLER32_AVX2)
-    kernel{"avx2", x86::adler32_avx2, x86::has_avx2},
-#endif
-#if defined(TARVO_KERNEL_ADLER32_DOTPROD)
-    kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod},
-#endif
-#if defined(TARVO_KERNEL_ADLER32_NEON)
-    kernel{"neon", arm64::adler32_neon, arm64::has_neon},
-#endif
-    kernel{"portable", adler32_kernels::portable, always_supported},
-};
-
-using chosen = chosen_kernel<kernels>;
+using chosen = chosen_kernel<architecture::adler32>;
 
 } // namespace
 
@@ -78,7 +50,7 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
             std::uint64_t even = 0, odd = 0, earlier = 0;
             for (std::size_t word = 0; word < group_words; ++word) {
                 earlier += even + odd;
-                const std::uint64_t bytes = load_little_endian(data + 8 * word);
+                const std::uint64_t bytes = load_little_endian<std::uint64_t>(data + 8 * word);
                 even += bytes & low_bytes;
                 odd += (bytes >> 8) & low_bytes;
             }
@@ -95,7 +67,7 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
     return (b << 16) | a;
 }
 
-std::span<const kernel> adler32_kernels::list() { return kernels; }
+std::span<const kernel> adler32_kernels::list() { return architecture::adler32; }
 
 void adler32_kernels::use(kernel_function *function) { chosen::use(function); }
 
@@ -103,8 +75,8 @@ std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std
 {
     if (length <= 0)
         return adler;
-    // Reducing the halves first gives what reducing them with the first byte
-    // gives, and lets the kernels count on halves below the modulus.
-    const std::uint32_t reduced = (adler >> 16) % modulus << 16 | (adler & 0xFFFF) % modulus;
-    return chosen::run(reduced, data, static_cast<std::size_t>(length));
+    // Halves of the modulus or more need no reduction first: the kernels
+    // take any state (kernels.h), and reducing once at the end of a run gives
+    // what reducing with the first byte gives.
+    return chosen::run(adler, data, static_cast<std::size_t>(length));
 }

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "kernel_list.h"
+#include "dispatch.h"
 
 // State: the CRC-32 shift register, the complement of the finished value
 // (0xFFFFFFFF for no bytes). Any 32-bit value.
@@ -16,18 +16,16 @@ void use(kernel_function *function);
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
 } // namespace crc32_kernels
 
-// State: the CRC-16 register of the common (direct) form, where each byte is
-// XORed into the top of the register: bits 0-15, bits 16-31 zero. From
-// 0x1D0F it gives CRC-16/SPI-FUJITSU directly, and it is what
-// finalize_crc16c makes of the augmented register.
-namespace crc16_kernels {
+// State: the augmented CRC-16 register of update_crc16c itself: bits 0-15,
+// bits 16-31 zero.
+namespace crc16c_kernels {
 std::span<const kernel> list();
 void use(kernel_function *function);
-std::uint32_t portable(std::uint32_t direct, const unsigned char *data, std::size_t length);
-} // namespace crc16_kernels
+std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
+} // namespace crc16c_kernels
 
-// State: an Adler-32 value whose two halves are both below 65521; the result
-// is one again.
+// State: any Adler-32 value, its halves reduced or not; after at least one
+// byte both halves of the result are below 65521.
 namespace adler32_kernels {
 std::span<const kernel> list();
 void use(kernel_function *function);

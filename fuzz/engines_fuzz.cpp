@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t inp
         fuzz_input::expect_equal(chained(update_adler32, data, size, cuts, adler_start), adler, "adler32", name);
     });
     const std::uint32_t crc16 = reference::crc16_register(data, size, crc16_start);
-    with_each_kernel(crc16_kernels::list(), crc16_kernels::use, [&](const char *name) {
+    with_each_kernel(crc16c_kernels::list(), crc16c_kernels::use, [&](const char *name) {
         const std::uint32_t reg = chained(update_crc16c, data, size, cuts, crc16_start);
         fuzz_input::expect_equal(reg, crc16, "crc16 register", name);
         if (standard_start)

@@ -28,9 +28,9 @@ std::uint32_t crc32_register(const unsigned char *data, std::size_t length, std:
     return ~reference::crc32(data, length, ~reg);
 }
 
-std::uint32_t crc16_direct(const unsigned char *data, std::size_t length, std::uint32_t direct)
+std::uint32_t crc16c_register(const unsigned char *data, std::size_t length, std::uint32_t reg)
 {
-    return reference::crc16_direct(data, length, direct);
+    return reference::crc16_register(data, length, reg);
 }
 
 std::uint32_t adler32(const unsigned char *data, std::size_t length, std::uint32_t adler)
@@ -53,17 +53,13 @@ struct engine {
 
 std::uint32_t any_word(std::mt19937 &random) { return static_cast<std::uint32_t>(random()); }
 std::uint32_t any_register16(std::mt19937 &random) { return static_cast<std::uint32_t>(random()) & 0xFFFF; }
-std::uint32_t reduced_adler(std::mt19937 &random)
-{
-    return static_cast<std::uint32_t>(random() % 65521 << 16 | random() % 65521);
-}
 
 const engine engines[] = {
     {"crc32", crc32_kernels::list, crc32_kernels::use, crc32_register, any_word, 0xFFFFFFFF, update_crc32, reference::crc32,
      any_word},
-    {"crc16", crc16_kernels::list, crc16_kernels::use, crc16_direct, any_register16, 0xFFFF, update_crc16c,
+    {"crc16c", crc16c_kernels::list, crc16c_kernels::use, crc16c_register, any_register16, 0xFFFF, update_crc16c,
      reference::crc16_register, any_register16},
-    {"adler32", adler32_kernels::list, adler32_kernels::use, adler32, reduced_adler, 0xFFF0FFF0, update_adler32,
+    {"adler32", adler32_kernels::list, adler32_kernels::use, adler32, any_word, 0xFFFFFFFF, update_adler32,
      reference::adler32, any_word},
 };
 
@@ -193,11 +189,11 @@ TEST_P(KernelTest, RandomInputsThroughThePublicFunction)
     }
 }
 
-// The kernels run in the direct form; update_crc16c converts the augmented
-// register to it and back, and finalize_crc16c is that conversion. Every
-// register, not only the preset, must come out as the bit-by-bit form has it
-// (which drops bits 16-31 at its first step, should a caller set any).
-TEST(Crc16Kernels, EveryRegisterConvertsBothWays)
+// update_crc16c hands its register to the kernels as it stands, and
+// finalize_crc16c turns it into the CRC. Every register, not only the
+// preset, must come out as the bit-by-bit form has it (which drops bits
+// 16-31 at its first step, should a caller set any).
+TEST(Crc16Kernels, EveryRegisterContinuesAndFinishesAsTheBitwiseForm)
 {
     const unsigned char zeros[2] = {0, 0};
     const unsigned char bytes[3] = {0x31, 0x00, 0xFF};
@@ -210,12 +206,12 @@ TEST(Crc16Kernels, EveryRegisterConvertsBothWays)
         }
 }
 
-TEST(Crc16Kernels, DirectFormFromItsInitIsTheCatalogueCrc)
+TEST(Crc16Kernels, EveryKernelFromThePresetGivesTheCatalogueCrc)
 {
     const unsigned char check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    for (const kernel &k : crc16_kernels::list()) {
+    for (const kernel &k : crc16c_kernels::list()) {
         if (k.supported()) {
-            EXPECT_EQ(k.run(0x1D0F, check, sizeof check), 0xE5CCu) << k.name;
+            EXPECT_EQ(finalize_crc16c(k.run(0xFFFF, check, sizeof check)), 0xE5CCu) << k.name;
         }
     }
 }

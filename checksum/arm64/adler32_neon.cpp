@@ -7,14 +7,15 @@
 
 // Blocks of four vectors (see adler32_sums.h). The bytes of each block
 // position are summed in 16-bit columns over the run, then weighted once at
-// its end: a run has at most 86 blocks, 86 * 255 below 2^16.
+// its end: a run has at most 86 blocks of 64 bytes, 86 * 255 below 2^16.
 std::uint32_t arm64::adler32_neon(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
-    static_assert(run_bytes / block_bytes * 255 < 0x10000);
+    constexpr std::size_t block_bytes = 64;
+    static_assert(run_bytes(block_bytes) / block_bytes * 255 < 0x10000);
     const unsigned char *const start = data;
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (length >= block_bytes) {
-        const std::size_t run = std::min(length, run_bytes) / block_bytes * block_bytes;
+        const std::size_t run = std::min(length, run_bytes(block_bytes)) / block_bytes * block_bytes;
         uint32x4_t sums = vdupq_n_u32(0), earlier_sums = sums;
         uint16x8_t columns[8];
         for (auto &column : columns)
@@ -37,12 +38,12 @@ std::uint32_t arm64::adler32_neon(std::uint32_t adler, const unsigned char *data
         // weigh 64 - 8c - l.
         uint32x4_t weighted = vdupq_n_u32(0);
         for (unsigned c = 0; c < 8; ++c) {
-            const uint16x8_t weights =
-                vsubq_u16(vdupq_n_u16(static_cast<std::uint16_t>(block_bytes - 8 * c)), vmovl_u8(vget_low_u8(lane_numbers)));
+            const uint16x8_t first = vdupq_n_u16(static_cast<std::uint16_t>(block_bytes - 8 * c));
+            const uint16x8_t weights = vsubq_u16(first, vmovl_u8(vget_low_u8(lane_numbers)));
             weighted = vmlal_u16(weighted, vget_low_u16(columns[c]), vget_low_u16(weights));
             weighted = vmlal_high_u16(weighted, columns[c], weights);
         }
-        end_run(a, b, run, sums, earlier_sums, weighted);
+        end_run(a, b, run, block_bytes, sums, earlier_sums, weighted);
         length -= run;
     }
     return finish(a, b, start, data, length);

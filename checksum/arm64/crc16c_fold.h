@@ -1,61 +1,36 @@
 #pragma once
 // The CRC-16 kernel of the crc16c_pmull units: PMULL folding of every whole
 // block, the bytes after the last one merged into it with byte shuffles, and
-// the final block reduced with multiplications (Barrett). Inputs shorter
-// than a block are read with overlapping loads. No byte outside the input is
-// read, and none is handled on its own. Internal linkage, as pmull_fold.h.
+// the final block reduced with multiplications (Barrett), all with the
+// multipliers of ../folding.h. Inputs shorter than a block are read with
+// overlapping loads. No byte outside the input is read, and none is handled
+// on its own. Internal linkage, as pmull_fold.h.
 
-#include <cstring>
-
+#include "little_endian.h"
 #include "pmull_fold.h"
 
 namespace {
 
 __extension__ typedef unsigned __int128 uint128;
 
-// floor(x^n / G): the division of x_pow_mod, keeping the quotient.
-constexpr std::uint64_t x_pow_div(unsigned n, std::uint64_t generator, unsigned width)
+// U mod G for U of degree below 64 (see folding.h).
+std::uint32_t barrett(std::uint64_t u)
 {
-    const std::uint64_t top = std::uint64_t{1} << width;
-    std::uint64_t remainder = 1, quotient = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        remainder <<= 1;
-        quotient <<= 1;
-        if (remainder & top) {
-            remainder ^= top | generator;
-            quotient |= 1;
-        }
-    }
-    return quotient;
+    const uint64x2_t product = multiply(u, augmented_crc16c::barrett_quotient);
+    const std::uint64_t quotient = vgetq_lane_u64(product, 1);
+    return static_cast<std::uint32_t>((u ^ vgetq_lane_u64(multiply(quotient, augmented_crc16c::barrett_generator), 0)) &
+                                      0xFFFF);
 }
 
-uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
-{
-    return vreinterpretq_u64_p128(vmull_p64(static_cast<poly64_t>(a), static_cast<poly64_t>(b)));
-}
-
-// T mod G for T of degree below 64. Over GF(2), with mu = floor(x^64 / G),
-// floor(T / G) = floor(floor(T / x^16) * mu / x^48) exactly: the quotient of
-// a sum is the sum of the quotients, and the share of x^64 mod G stays below
-// x^48. The remainder is T minus that quotient times G, whose x^16 term only
-// reaches bits that the mask drops.
-std::uint32_t barrett(std::uint64_t t)
-{
-    constexpr std::uint64_t generator = direct_crc16::generator;
-    constexpr std::uint64_t mu = x_pow_div(64, generator, 16);
-    const uint64x2_t product = multiply(t >> 16, mu);
-    const std::uint64_t quotient = vgetq_lane_u64(product, 0) >> 48 | vgetq_lane_u64(product, 1) << 16;
-    return static_cast<std::uint32_t>((t ^ vgetq_lane_u64(multiply(quotient, generator), 0)) & 0xFFFF);
-}
-
-// The register that a folded block stands for: block * x^16 mod G. The
-// block's halves times x^16 and x^80 mod G give less than x^80; its part from
-// x^64 up times x^64 mod G brings it below x^64.
+// The register that a folded block B stands for, B mod G: its 32-bit
+// quarters above bit 64 times x^64 and x^96 mod G, XORed onto the low half,
+// leave 64 bits.
 std::uint32_t reduce(uint8x16_t block)
 {
-    const uint64x2_t product = vreinterpretq_u64_u8(fold(block, broadcast(direct_crc16::fold_by(16)), vdupq_n_u8(0)));
-    constexpr std::uint64_t x64 = carryless::x_pow_mod(64, direct_crc16::generator, 16);
-    return barrett(vgetq_lane_u64(product, 0) ^ vgetq_lane_u64(multiply(vgetq_lane_u64(product, 1), x64), 0));
+    constexpr multipliers by = augmented_crc16c::reduce_high_half;
+    const std::uint64_t high = vgetq_lane_u64(vreinterpretq_u64_u8(block), 1);
+    const uint64x2_t low = multiply(high & 0xFFFFFFFF, by.low), top = multiply(high >> 32, by.high);
+    return barrett(vgetq_lane_u64(vreinterpretq_u64_u8(block), 0) ^ vgetq_lane_u64(low, 0) ^ vgetq_lane_u64(top, 0));
 }
 
 // The folded block followed by the last `tail` bytes (1 to 15) of an input
@@ -73,15 +48,14 @@ uint8x16_t append_tail(uint8x16_t block, const unsigned char *end, std::size_t t
     const uint8x16_t from = vsubq_u8(lanes_up, shift);
     const uint8x16_t moved = vqtbl1q_u8(block, from);
     const uint8x16_t pushed_out = vqtbl1q_u8(block, vaddq_u8(from, vdupq_n_u8(16)));
-    const uint8x16_t with_tail = vbslq_u8(vcltq_u8(lanes_up, shift), direct_crc16::load(end - 16), moved);
-    return fold(pushed_out, broadcast(direct_crc16::fold_by(128)), with_tail);
+    const uint8x16_t with_tail = vbslq_u8(vcltq_u8(lanes_up, shift), augmented_crc16c::load(end - 16), moved);
+    return fold(pushed_out, broadcast(augmented_crc16c::fold_by(128)), with_tail);
 }
 
 template <typename Word>
 Word load_big_endian(const unsigned char *at)
 {
-    Word word;
-    std::memcpy(&word, at, sizeof word);
+    const Word word = load_little_endian<Word>(at);
     if constexpr (sizeof word == 8)
         return __builtin_bswap64(word);
     else if constexpr (sizeof word == 4)
@@ -108,26 +82,24 @@ uint128 load_short(const unsigned char *data, std::size_t length)
 }
 
 // Fewer bytes than a block: the register after the message M of n bytes is
-// (direct * x^(8n) + M * x^16) mod G. Up to 6 bytes that is below x^64;
-// beyond, the register enters the first two bytes of the message, which then
-// stands for itself times x^16 as a folded block does.
-std::uint32_t crc16c_short(std::uint32_t direct, const unsigned char *data, std::size_t length)
+// (R * x^(8n) + M) mod G, R times x^(8n) mod G being below x^32.
+std::uint32_t crc16c_short(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     if (length == 0)
-        return direct;
+        return reg;
+    const uint64x2_t ahead = multiply(reg, augmented_crc16c::ahead[length]);
     const uint128 message = load_short(data, length);
-    if (length <= 6)
-        return barrett(std::uint64_t{direct} << 8 * length ^ static_cast<std::uint64_t>(message) << 16);
-    const uint128 block = message ^ uint128{direct} << (8 * length - 16);
-    return reduce(vreinterpretq_u8_u64(
-        vcombine_u64(vcreate_u64(static_cast<std::uint64_t>(block)), vcreate_u64(static_cast<std::uint64_t>(block >> 64)))));
+    if (length <= 8)
+        return barrett(static_cast<std::uint64_t>(message) ^ vgetq_lane_u64(ahead, 0));
+    const std::uint64_t low = static_cast<std::uint64_t>(message), high = static_cast<std::uint64_t>(message >> 64);
+    return reduce(vreinterpretq_u8_u64(veorq_u64(vcombine_u64(vcreate_u64(low), vcreate_u64(high)), ahead)));
 }
 
-std::uint32_t crc16c_fold(std::uint32_t direct, const unsigned char *data, std::size_t length)
+std::uint32_t crc16c_fold(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     if (length < 16)
-        return crc16c_short(direct, data, length);
-    uint8x16_t block = fold_blocks<direct_crc16>(direct, data, length);
+        return crc16c_short(reg, data, length);
+    uint8x16_t block = fold_blocks<augmented_crc16c>(reg, data, length);
     if (length > 0)
         block = append_tail(block, data + length, length);
     return reduce(block);

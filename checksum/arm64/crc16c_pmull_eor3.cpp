@@ -2,7 +2,7 @@
 #include "kernel_lists.h"
 #include "crc16c_fold.h"
 
-std::uint32_t arm64::crc16c_pmull_eor3(std::uint32_t direct, const unsigned char *data, std::size_t length)
+std::uint32_t arm64::crc16c_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    return crc16c_fold(direct, data, length);
+    return crc16c_fold(reg, data, length);
 }

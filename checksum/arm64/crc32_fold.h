@@ -7,19 +7,10 @@
 
 #include <arm_acle.h>
 
-#include <cstring>
-
+#include "little_endian.h"
 #include "pmull_fold.h"
 
 namespace {
-
-template <typename Word>
-Word load_word(const unsigned char *at)
-{
-    Word word;
-    std::memcpy(&word, at, sizeof word); // little-endian, as the CRC32 instructions read it
-    return word;
-}
 
 // The CRC32 instructions divide by exactly the CRC-32/ISO-HDLC polynomial,
 // reflected, and do not invert: eight bytes per CRC32X, and at most one
@@ -27,13 +18,13 @@ Word load_word(const unsigned char *at)
 std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (; length >= 8; data += 8, length -= 8)
-        reg = __crc32d(reg, load_word<std::uint64_t>(data));
+        reg = __crc32d(reg, load_little_endian<std::uint64_t>(data));
     if (length & 4) {
-        reg = __crc32w(reg, load_word<std::uint32_t>(data));
+        reg = __crc32w(reg, load_little_endian<std::uint32_t>(data));
         data += 4;
     }
     if (length & 2) {
-        reg = __crc32h(reg, load_word<std::uint16_t>(data));
+        reg = __crc32h(reg, load_little_endian<std::uint16_t>(data));
         data += 2;
     }
     if (length & 1)

@@ -1,13 +1,20 @@
 #pragma once
 // The 64-bit ARM kernels of the engines, each built in its own unit with the
-// architecture extensions it names, and the run-time checks that this CPU
-// has them. Contracts as in ../kernels.h.
+// architecture extensions it names, the run-time checks that this CPU has
+// them, and the lists the engines choose from (../architecture.h). Contracts
+// as in ../kernels.h. A kernel whose unit the compiler could not build (its
+// flags refused) is left out of its list: TARVO_KERNEL_<unit> tells which
+// were built.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#if !defined(__aarch64__)
-#error "the arm64 kernels are built for 64-bit ARM only (checksum/CMakeLists.txt chooses them)"
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__aarch64__) || defined(__AARCH64EB__)
+#error "the arm64 kernels are built for little-endian 64-bit ARM only (checksum/CMakeLists.txt chooses them)"
 #endif
 
 #if defined(__linux__)
@@ -51,8 +58,8 @@ std::uint32_t crc32_pmull(std::uint32_t reg, const unsigned char *data, std::siz
 std::uint32_t crc32_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length);
 
 // CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
-std::uint32_t crc16c_pmull(std::uint32_t direct, const unsigned char *data, std::size_t length);
-std::uint32_t crc16c_pmull_eor3(std::uint32_t direct, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length);
 
 // Adler-32: vector sums with widening pairwise adds and multiply-accumulate,
 // and with the dot-product instruction (UDOT).
@@ -60,3 +67,37 @@ std::uint32_t adler32_neon(std::uint32_t adler, const unsigned char *data, std::
 std::uint32_t adler32_dotprod(std::uint32_t adler, const unsigned char *data, std::size_t length);
 
 } // namespace arm64
+
+namespace architecture {
+
+inline constexpr std::array crc32{
+#if defined(TARVO_KERNEL_CRC32_PMULL_EOR3)
+    kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3},
+#endif
+#if defined(TARVO_KERNEL_CRC32_PMULL)
+    kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32},
+#endif
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+#if defined(TARVO_KERNEL_CRC16C_PMULL_EOR3)
+    kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3},
+#endif
+#if defined(TARVO_KERNEL_CRC16C_PMULL)
+    kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull},
+#endif
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+#if defined(TARVO_KERNEL_ADLER32_DOTPROD)
+    kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod},
+#endif
+#if defined(TARVO_KERNEL_ADLER32_NEON)
+    kernel{"neon", arm64::adler32_neon, arm64::has_neon},
+#endif
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture

@@ -1,16 +1,11 @@
 #pragma once
 // CRC folding with the 64-bit ARM carry-less multiplication (PMULL and
-// PMULL2), shared by the CRC-32 and CRC-16 units; each is built with its own
-// architecture flags, and everything here has internal linkage so that each
-// keeps its own copy.
+// PMULL2), shared by the CRC-32 and CRC-16 units; the mathematics is in
+// ../folding.h. Each unit is built with its own architecture flags, and
+// everything here has internal linkage so that each keeps its own copy.
 //
-// The message is cut into 128-bit blocks. A block B followed by D more
-// message bits contributes B(x) * x^D to the message polynomial; with B split
-// into 64-bit halves H * x^64 + L, the products of H with x^(D+64) mod G and
-// of L with x^D mod G give a 128-bit value congruent to it modulo G, which is
-// XORed into the block D bits later. Eight blocks are carried side by side
-// so that the products overlap, then folded into one block, congruent to the
-// whole message so far.
+// Eight blocks are carried side by side so that the products overlap, then
+// folded into one block, congruent to the whole message so far.
 
 #include <arm_neon.h>
 
@@ -18,51 +13,29 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "carryless.h"
+#include "folding.h"
 
 namespace {
 
-struct multipliers {
-    std::uint64_t low, high; // for the low and the high 64-bit half of a block
-};
+using folding::multipliers;
 
-// CRC-32/ISO-HDLC, reflected: a block is used as loaded (little-endian), its
-// first byte in the low bits, and the low bit of each byte is the highest
-// power of x, so the low half is H. A 64-bit carry-less product of reflected
-// operands comes out one bit off, a factor x, and a 32-bit remainder in the
-// low 32 bits of its lane stands for x^32 times itself: so the multiplier for
-// a factor x^k is x^(k-33) mod G, reflected.
-struct reflected_crc32 {
-    static constexpr std::uint64_t generator = 0x04C11DB7;
+uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
+{
+    return vreinterpretq_u64_p128(vmull_p64(static_cast<poly64_t>(a), static_cast<poly64_t>(b)));
+}
 
-    static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
-    {
-        return carryless::reflect(carryless::x_pow_mod(n, generator, 32), 32);
-    }
-
-    static constexpr multipliers fold_by(unsigned distance)
-    {
-        return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
-    }
-
+// How each CRC's blocks are loaded and where its register enters the first.
+struct reflected_crc32 : folding::crc32 {
     static uint8x16_t load(const unsigned char *at) { return vld1q_u8(at); }
 
-    // The register is XORed into the first four message bytes.
-    static uint8x16_t initial(std::uint32_t reg) { return vreinterpretq_u8_u32(vsetq_lane_u32(reg, vdupq_n_u32(0), 0)); }
+    // XORed into the first four message bytes.
+    static uint8x16_t initial(std::uint32_t reg)
+    {
+        return vreinterpretq_u8_u32(vsetq_lane_u32(reg, vdupq_n_u32(0), 0));
+    }
 };
 
-// The 16-bit CRC over 0x1021 in its direct form, not reflected: a block is
-// loaded with its bytes reversed, so that the first byte lands in the top
-// bits and bit k is the coefficient of x^k. The high half is H, and products
-// come out exact: the multiplier for x^k is x^k mod G.
-struct direct_crc16 {
-    static constexpr std::uint64_t generator = 0x1021;
-
-    static constexpr multipliers fold_by(unsigned distance)
-    {
-        return {carryless::x_pow_mod(distance, generator, 16), carryless::x_pow_mod(distance + 64, generator, 16)};
-    }
-
+struct augmented_crc16c : folding::crc16c {
     static uint8x16_t reverse_bytes(uint8x16_t v)
     {
         static constexpr unsigned char reverse[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
@@ -71,12 +44,8 @@ struct direct_crc16 {
 
     static uint8x16_t load(const unsigned char *at) { return reverse_bytes(vld1q_u8(at)); }
 
-    // The register is XORed into the first two message bytes, the top of the
-    // first block.
-    static uint8x16_t initial(std::uint32_t direct)
-    {
-        return vreinterpretq_u8_u32(vsetq_lane_u32(direct << 16, vdupq_n_u32(0), 3));
-    }
+    // R * x^128 mod G, folded into the low 32 bits of the first block.
+    static uint8x16_t initial(std::uint32_t reg) { return vreinterpretq_u8_u64(multiply(reg, ahead[16])); }
 };
 
 uint64x2_t broadcast(multipliers m) { return vcombine_u64(vcreate_u64(m.low), vcreate_u64(m.high)); }

@@ -3,7 +3,7 @@
 
 #include "adler32_vector.h"
 #include "kernels.h"
-#include "x86_kernels.h"
+#include "kernel_lists.h"
 
 // Vectors of 32 bytes (see adler32_vector.h).
 std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, std::size_t length)

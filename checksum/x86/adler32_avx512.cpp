@@ -4,7 +4,7 @@
 
 #include "adler32_vector.h"
 #include "kernels.h"
-#include "x86_kernels.h"
+#include "kernel_lists.h"
 
 namespace {
 

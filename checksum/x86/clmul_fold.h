@@ -1,18 +1,14 @@
 #pragma once
 // CRC folding with carry-less multiplication, for the 128-bit (PCLMULQDQ),
 // 256-bit and 512-bit (VPCLMULQDQ) units, each built with its own
-// instruction-set flags. Everything here has internal linkage, so each unit
-// keeps its own copy built for its own instruction set.
+// instruction-set flags; the mathematics is in ../folding.h. Everything here
+// has internal linkage, so each unit keeps its own copy built for its own
+// instruction set.
 //
-// The message is cut into 128-bit blocks. A block B followed by D more
-// message bits contributes B(x) * x^D to the message polynomial; splitting B
-// into halves H * x^64 + L, that is H * x^(D+64) + L * x^D, and two carry-less
-// products of the 64-bit halves with x^(D+64) mod G and x^D mod G give a
-// 128-bit value congruent to it modulo G, which is XORed into the block D
-// bits later. Several blocks are carried side by side so that the products
-// overlap; at the end they are folded into one block, which is congruent to
-// the whole message so far. The portable kernel then takes that block as a
-// 16-byte message from state zero, and the last bytes after it.
+// Several blocks are carried side by side so that the products overlap; at
+// the end they are folded into one block, which is congruent to the whole
+// message so far. The portable kernel then takes that block as a 16-byte
+// message from state zero, and the last bytes after it.
 
 #include <immintrin.h>
 
@@ -20,61 +16,30 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "carryless.h"
+#include "folding.h"
 #include "kernels.h"
 
 namespace {
 
-struct multipliers {
-    std::uint64_t low, high; // for the low and the high 64-bit half of a block
-};
+using folding::multipliers;
 
-// CRC-32/ISO-HDLC, reflected: a block is used as loaded (little-endian), its
-// first byte in the low bits, and the low bit of each byte is the highest
-// power of x. The low half is H. A 64-bit carry-less product of reflected
-// operands comes out one bit off, a factor x, and a 32-bit remainder r put in
-// the low 32 bits of its lane stands for x^32 * r: so the multiplier for a
-// factor x^k is x^(k-33) mod G, reflected.
-struct reflected_crc32 {
-    static constexpr std::uint64_t generator = 0x04C11DB7;
-
-    static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
-    {
-        return carryless::reflect(carryless::x_pow_mod(n, generator, 32), 32);
-    }
-
-    static constexpr multipliers fold_by(unsigned distance)
-    {
-        return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
-    }
-
-    static constexpr bool swap_bytes = false;
-
-    // The register is XORed into the first four message bytes.
+// Where each CRC's register enters the first block.
+struct reflected_crc32 : folding::crc32 {
+    // XORed into the first four message bytes.
     static __m128i initial(std::uint32_t reg) { return _mm_cvtsi32_si128(static_cast<int>(reg)); }
 
     static constexpr kernel_function *portable = crc32_kernels::portable;
 };
 
-// The 16-bit CRC over 0x1021 in its direct form, not reflected: a block is
-// loaded with its bytes reversed, so that the first byte lands in the top
-// bits and bit k is the coefficient of x^k. The high half is H, and
-// products come out exact: the multiplier for x^k is x^k mod G.
-struct direct_crc16 {
-    static constexpr std::uint64_t generator = 0x1021;
-
-    static constexpr multipliers fold_by(unsigned distance)
+struct augmented_crc16c : folding::crc16c {
+    // R * x^128 mod G, folded into the low 32 bits of the first block.
+    static __m128i initial(std::uint32_t reg)
     {
-        return {carryless::x_pow_mod(distance, generator, 16), carryless::x_pow_mod(distance + 64, generator, 16)};
+        return _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(reg)),
+                                    _mm_cvtsi64_si128(static_cast<long long>(ahead[16])), 0x00);
     }
 
-    static constexpr bool swap_bytes = true;
-
-    // The register is XORed into the first two message bytes, the top of the
-    // first block.
-    static __m128i initial(std::uint32_t direct) { return _mm_set_epi32(static_cast<int>(direct << 16), 0, 0, 0); }
-
-    static constexpr kernel_function *portable = crc16_kernels::portable;
+    static constexpr kernel_function *portable = crc16c_kernels::portable;
 };
 
 // 128-bit blocks one at a time.
@@ -209,7 +174,7 @@ struct zmm {
 template <typename Order, typename Vector>
 typename Vector::vector load(const unsigned char *at)
 {
-    if constexpr (Order::swap_bytes)
+    if constexpr (!Order::reflected)
         return Vector::reverse_bytes(Vector::load(at));
     else
         return Vector::load(at);
@@ -262,7 +227,7 @@ std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t l
         block = xmm::fold(block, xmm::broadcast(across_block), load<Order, xmm>(data));
 
     alignas(16) unsigned char bytes[16];
-    if constexpr (Order::swap_bytes)
+    if constexpr (!Order::reflected)
         block = xmm::reverse_bytes(block);
     _mm_store_si128(reinterpret_cast<__m128i *>(bytes), block);
     return Order::portable(Order::portable(0, bytes, 16), data, length);

@@ -1,6 +1,6 @@
 // CRC-32 folded 128 bits at a time with PCLMULQDQ; built with -mpclmul -msse4.1.
 #include "clmul_fold.h"
-#include "x86_kernels.h"
+#include "kernel_lists.h"
 
 std::uint32_t x86::crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {

@@ -1,7 +1,7 @@
 // CRC-32 folded 256 bits at a time with VPCLMULQDQ; built with -mavx2
 // -mvpclmulqdq, for CPUs that have them without AVX-512.
 #include "clmul_fold.h"
-#include "x86_kernels.h"
+#include "kernel_lists.h"
 
 std::uint32_t x86::crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {

@@ -3,8 +3,8 @@
 //
 // A kernel folds `length` bytes (zero or more) at `data` into a running state
 // and returns the new state; what the state holds is each engine's own (see
-// kernels.h). Each engine lists its kernels best first and its portable
-// kernel last, which runs on every CPU.
+// kernels.h). Each architecture lists the kernels of each engine best first
+// (architecture.h), its portable kernel last, which runs on every CPU.
 //
 // The engine's public function calls through a cached pointer that starts at
 // a resolver: the first call picks the first kernel this CPU supports, stores
@@ -25,6 +25,10 @@ struct kernel {
 };
 
 inline bool always_supported() { return true; }
+
+// The last entry of every list.
+template <kernel_function *run>
+inline constexpr kernel portable_kernel{"portable", run, always_supported};
 
 // The kernel chosen for one engine's list `kernels` (a constant array).
 template <const auto &kernels>

@@ -1,11 +1,11 @@
 // CRC-16 folded 512 bits at a time with VPCLMULQDQ; built with AVX-512
 // (F, BW, VL) and -mvpclmulqdq.
 #include "clmul_fold.h"
-#include "x86_kernels.h"
+#include "kernel_lists.h"
 
-std::uint32_t x86::crc16_vpclmul(std::uint32_t direct, const unsigned char *data, std::size_t length)
+std::uint32_t x86::crc16c_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     // Eight registers, 512 bytes, side by side; shorter inputs go to the
     // 128-bit kernel, which every CPU with VPCLMULQDQ can run.
-    return fold<direct_crc16, zmm, 8>(direct, data, length, x86::crc16_pclmul);
+    return fold<augmented_crc16c, zmm, 8>(reg, data, length, x86::crc16c_pclmul);
 }

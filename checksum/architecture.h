@@ -1,0 +1,21 @@
+#pragma once
+// The kernel lists of the processor this build is for, one list per engine,
+// best first and ending with the engine's portable kernel: `crc32`,
+// `crc16c` and `adler32` in namespace `architecture`. Each processor's
+// folder offers them; the engines name no instruction set.
+
+#include <array>
+
+#include "kernels.h"
+
+#if defined(__x86_64__)
+#include "x86/kernel_lists.h"
+#elif defined(__aarch64__) && !defined(__AARCH64EB__)
+#include "arm64/kernel_lists.h"
+#else
+namespace architecture {
+inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
+inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
+inline constexpr std::array adler32{portable_kernel<adler32_kernels::portable>};
+} // namespace architecture
+#endif

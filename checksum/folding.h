@@ -1,0 +1,185 @@
+#pragma once
+// The mathematics of the two CRCs, apart from any instruction set: their
+// polynomials and bit orders, the slicing tables of the portable kernels and
+// every multiplier of the folding kernels, each derived here at compile time
+// from its generator polynomial, so that none can drift from it.
+//
+// A polynomial is held in natural order, bit k the coefficient of x^k; a
+// generator G(x) of degree `width` is given without its x^width term.
+//
+// Folding. A message is cut into 128-bit blocks. A block B followed by D
+// more message bits contributes B(x) * x^D to the message polynomial;
+// splitting B into 64-bit halves H * x^64 + L, that is H * x^(D+64) + L * x^D,
+// and two carry-less products of the halves with those powers of x reduced
+// modulo G give a 128-bit value congruent to it, which is XORed into the
+// block D bits later. At the end one block is left, congruent to the whole
+// message, and its remainder modulo G is taken with multiplications too
+// (Barrett): with mu = floor(x^64 / G), the quotient of a polynomial U of
+// degree below 64 by G is floor(U * mu / x^64) for CRC-16, and likewise from
+// the top 32 bits of U for CRC-32, and U minus the quotient times G is the
+// remainder.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace folding {
+
+struct division {
+    std::uint64_t quotient, remainder;
+};
+
+// x^n divided by G(x): x^0 multiplied by x n times, the remainder reduced
+// whenever x^width appears, the quotient collecting a 1 each time. The
+// quotient must fit 64 bits: n < width + 64.
+constexpr division divide_x_pow(unsigned n, std::uint64_t generator, unsigned width)
+{
+    const std::uint64_t top = std::uint64_t{1} << width;
+    division d{0, 1};
+    for (unsigned i = 0; i < n; ++i) {
+        d.remainder <<= 1;
+        d.quotient <<= 1;
+        if (d.remainder & top) {
+            d.remainder ^= top | generator;
+            d.quotient |= 1;
+        }
+    }
+    return d;
+}
+
+constexpr std::uint64_t x_pow_mod(unsigned n, std::uint64_t generator, unsigned width)
+{
+    return divide_x_pow(n, generator, width).remainder;
+}
+
+// The low `bits` bits of `value` in reverse order.
+constexpr std::uint64_t reflect(std::uint64_t value, unsigned bits)
+{
+    std::uint64_t reflected = 0;
+    for (unsigned bit = 0; bit < bits; ++bit) {
+        reflected = (reflected << 1) | (value & 1);
+        value >>= 1;
+    }
+    return reflected;
+}
+
+// The multipliers of one fold, for the low and the high 64-bit half of a
+// block as it lies in a vector register.
+struct multipliers {
+    std::uint64_t low, high;
+};
+
+// CRC-32/ISO-HDLC, reflected: message bits least significant first, so the
+// register shifts right, with the polynomial's bits in reverse order
+// (0xEDB88320), and the register is XORed into the first four message bytes.
+// A block is used as loaded (little-endian): its first byte in the low bits,
+// and the low bit of each byte the highest power of x, so the low half is H.
+// A 64-bit carry-less product of reflected operands comes out one bit off, a
+// factor x, and a 32-bit value r in the low 32 bits of a 64-bit lane stands
+// for x^32 * r: so the multiplier for a factor x^k is x^(k-33) mod G,
+// reflected.
+struct crc32 {
+    using word = std::uint32_t;
+    static constexpr unsigned width = 32;
+    // x^32 + x^26 + x^23 + x^22 + x^16 + x^12 + x^11 + x^10 + x^8 + x^7 + x^5
+    // + x^4 + x^2 + x + 1, with x^32 implied.
+    static constexpr std::uint64_t polynomial = 0x04C11DB7;
+    static constexpr bool reflected = true;
+
+    // x^n mod G, reflected into 32 bits.
+    static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
+    {
+        return reflect(x_pow_mod(n, polynomial, width), width);
+    }
+
+    static constexpr multipliers fold_by(unsigned distance)
+    {
+        return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
+    }
+
+    // The last block B to the register B * x^32 mod G, in three steps:
+    // 1. H * x^96 + L * x^32, with H times x^95 mod G (the product is one bit
+    //    off), leaves 96 bits, their top 32 in the low bits of the lane;
+    // 2. those top 32 bits times x^63 mod G, XORed onto the other 64, leave
+    //    U of 64 bits congruent to B * x^32;
+    // 3. Barrett: the quotient is the top 32 bits of (top 32 bits of U) * mu,
+    //    and U XOR quotient * G leaves the remainder in bits 32-63 of the lane.
+    static constexpr std::uint64_t reduce_high_half = reflect(x_pow_mod(95, polynomial, width), width);
+    static constexpr std::uint64_t reduce_top_32 = reflect(x_pow_mod(63, polynomial, width), width);
+    static constexpr std::uint64_t barrett_quotient = reflect(divide_x_pow(64, polynomial, width).quotient, 33);
+    static constexpr std::uint64_t barrett_generator = reflect((std::uint64_t{1} << width) | polynomial, 33);
+};
+
+// The 16-bit CRC over 0x1021 (CRC-16/SPI-FUJITSU), not reflected: message
+// bits most significant first, in the augmented form, where the register R
+// after a message M of n bits is (R0 * x^n + M) mod G: each message bit
+// enters at bit 0, and the last 16 bits have not been divided through yet.
+// A block is loaded with its bytes reversed, so that the first byte lands in
+// the top bits and bit k is the coefficient of x^k: the high half is H, and
+// products come out exact, the multiplier for x^k being x^k mod G. The
+// register of the state before a block is R0 * x^128 mod G ahead of it,
+// which folds into its low 32 bits as R0 times x^128 mod G.
+struct crc16c {
+    using word = std::uint16_t;
+    static constexpr unsigned width = 16;
+    // x^16 + x^12 + x^5 + 1, with x^16 implied.
+    static constexpr std::uint64_t polynomial = 0x1021;
+    static constexpr bool reflected = false;
+
+    static constexpr std::uint64_t x_pow(unsigned n) { return x_pow_mod(n, polynomial, width); }
+
+    static constexpr multipliers fold_by(unsigned distance) { return {x_pow(distance), x_pow(distance + 64)}; }
+
+    // The register of the state R0 ahead of n more message bytes:
+    // R0 * x^(8n) mod G comes from R0 times ahead[n], n from 0 to 16.
+    static constexpr std::array<std::uint64_t, 17> ahead = [] {
+        std::array<std::uint64_t, 17> powers{};
+        for (unsigned n = 0; n < powers.size(); ++n)
+            powers[n] = x_pow_mod(8 * n, polynomial, width);
+        return powers;
+    }();
+
+    // The last block B to the register B mod G: H * x^64 + L with H split
+    // into 32-bit halves, times x^96 and x^64 mod G, leaves U of 64 bits;
+    // Barrett: the quotient is the high 64 bits of U * mu, and the low 16
+    // bits of U XOR quotient * G are the remainder.
+    static constexpr multipliers reduce_high_half = {x_pow_mod(64, polynomial, width), x_pow_mod(96, polynomial, width)};
+    static constexpr std::uint64_t barrett_quotient = divide_x_pow(64, polynomial, width).quotient;
+    static constexpr std::uint64_t barrett_generator = (std::uint64_t{1} << width) | polynomial;
+};
+
+// One step of the register with a message bit of zero.
+template <class Crc>
+constexpr std::uint64_t shift_zero_bit(std::uint64_t reg)
+{
+    if constexpr (Crc::reflected)
+        return (reg & 1) ? (reg >> 1) ^ reflect(Crc::polynomial, Crc::width) : reg >> 1;
+    else {
+        const std::uint64_t top = std::uint64_t{1} << (Crc::width - 1);
+        const std::uint64_t mask = (std::uint64_t{1} << Crc::width) - 1;
+        return (reg & top) ? ((reg << 1) & mask) ^ Crc::polynomial : (reg << 1) & mask;
+    }
+}
+
+// Slicing tables: slices[k][n] is what the byte n, followed by k zero bytes,
+// leaves in a register that was zero before it (as the register's
+// contribution of that byte: for the reflected CRC-32 the byte n XORed into
+// the register's low end, for the augmented CRC-16 the byte n * x^16 mod G).
+// slices[0] is the byte-at-a-time table. The bytes of a group of `count`
+// then enter the register independently, the first with slices[count - 1].
+template <class Crc, std::size_t count>
+constexpr std::array<std::array<typename Crc::word, 256>, count> make_slices()
+{
+    std::array<std::array<typename Crc::word, 256>, count> slices{};
+    for (std::uint64_t n = 0; n < 256; ++n) {
+        std::uint64_t reg = Crc::reflected ? n : n << (Crc::width - 8);
+        for (std::size_t k = 0; k < count; ++k) {
+            for (int bit = 0; bit < 8; ++bit)
+                reg = shift_zero_bit<Crc>(reg);
+            slices[k][n] = static_cast<typename Crc::word>(reg);
+        }
+    }
+    return slices;
+}
+
+} // namespace folding

@@ -1,9 +1,0 @@
-// CRC-16 folded 128 bits at a time with PCLMULQDQ; built with -mpclmul -msse4.1.
-#include "clmul_fold.h"
-#include "x86_kernels.h"
-
-std::uint32_t x86::crc16_pclmul(std::uint32_t direct, const unsigned char *data, std::size_t length)
-{
-    // Eight blocks side by side cover the latency of the multiplier.
-    return fold<direct_crc16, xmm, 8>(direct, data, length, crc16_kernels::portable);
-}

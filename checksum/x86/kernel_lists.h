@@ -1,0 +1,107 @@
+#pragma once
+// The x86-64 kernels of the engines, each built in its own unit with the
+// instruction sets it names, the run-time checks that this CPU (and its OS,
+// for the wider registers) can run them, and the lists the engines choose
+// from (../architecture.h). Contracts as in ../kernels.h. A kernel whose
+// unit the compiler could not build (its flags refused) is left out of its
+// list: TARVO_KERNEL_<unit> tells which were built.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__x86_64__)
+#error "the x86 kernels are built for x86-64 only (checksum/CMakeLists.txt chooses them)"
+#endif
+
+namespace x86 {
+
+// __builtin_cpu_supports also checks that the OS saves the AVX and AVX-512
+// registers (XGETBV) before it reports those features. __builtin_cpu_init
+// makes the checks valid even before the run-time library's own
+// initialisation, should a kernel be chosen from a static constructor.
+inline bool has_pclmul()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+
+inline bool has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+inline bool has_vpclmul_avx2() { return has_pclmul() && has_avx2() && __builtin_cpu_supports("vpclmulqdq"); }
+
+inline bool has_vpclmul_avx512()
+{
+    return has_pclmul() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+}
+
+inline bool has_avx512_vnni()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vnni");
+}
+
+// Folding with carry-less multiplication: 128-bit PCLMULQDQ, 256-bit
+// VPCLMULQDQ under AVX2 and 512-bit VPCLMULQDQ under AVX-512.
+std::uint32_t crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc32_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length);
+std::uint32_t crc16c_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length);
+
+// Vector sums: 256-bit AVX2, and 512-bit AVX-512 with its dot-product
+// instruction (VNNI).
+std::uint32_t adler32_avx2(std::uint32_t adler, const unsigned char *data, std::size_t length);
+std::uint32_t adler32_avx512(std::uint32_t adler, const unsigned char *data, std::size_t length);
+
+} // namespace x86
+
+namespace architecture {
+
+inline constexpr std::array crc32{
+#if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX512)
+    kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512},
+#endif
+#if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX2)
+    kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},
+#endif
+#if defined(TARVO_KERNEL_CRC32_PCLMUL)
+    kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul},
+#endif
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+#if defined(TARVO_KERNEL_CRC16C_VPCLMUL_AVX512)
+    kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::has_vpclmul_avx512},
+#endif
+#if defined(TARVO_KERNEL_CRC16C_VPCLMUL_AVX2)
+    kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::has_vpclmul_avx2},
+#endif
+#if defined(TARVO_KERNEL_CRC16C_PCLMUL)
+    kernel{"pclmul", x86::crc16c_pclmul, x86::has_pclmul},
+#endif
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+#if defined(TARVO_KERNEL_ADLER32_AVX512)
+    kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni},
+#endif
+#if defined(TARVO_KERNEL_ADLER32_AVX2)
+    kernel{"avx2", x86::adler32_avx2, x86::has_avx2},
+#endif
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture
