@@ -37,16 +37,16 @@ KERNELS = [
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16),
     ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128),
     ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128),
-    ("crc16c portable", "crc16c.cpp", "crc16_kernels::portable", 16),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16),
     ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64),
-    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 64),
+    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128),
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32),
 ]
 
 # apple-m1: LLVM's Apple model (Cyclone and later); cortex-a57: LLVM 14 uses
-# this model for the A72, A76, X1 and Neoverse N1, N2 and V1 too; cortex-a55:
-# an in-order core with the dot product; ampere1: a server core.
-DEFAULT_CPUS = ["apple-m1", "cortex-a57", "cortex-a55", "ampere1"]
+# this model for the A72, A76, X1 and Neoverse N1, N2 and V1 too; ampere1:
+# a server core with a model of its own.
+DEFAULT_CPUS = ["apple-m1", "cortex-a57", "ampere1"]
 
 CXX = "aarch64-linux-gnu-g++"
 MCA_ATTRIBUTES = "+crc,+crypto,+sha3,+dotprod"
@@ -111,20 +111,25 @@ def mca(loop, cpu):
 
 
 def estimate(report):
-    """Cycles per pass as llvm-mca simulates them, and the limiting
-    instruction with the cycles per pass that its throughput needs."""
+    """Cycles per pass as llvm-mca simulates them; the bound that the
+    throughput of the loop's instructions sets (llvm-mca's block reciprocal
+    throughput: the cycles that the busiest pipe needs per pass); and the
+    instruction that takes most of that pipe."""
     iterations = int(re.search(r"^Iterations:\s+(\d+)", report, re.M).group(1))
     cycles = int(re.search(r"^Total Cycles:\s+(\d+)", report, re.M).group(1))
-    table = report.split("Instruction Info:")[1]
-    need = collections.Counter()
-    for line in table.splitlines():
-        # [1] uops, [2] latency, [3] reciprocal throughput, flags, instruction
-        match = re.match(r"^\s*\d+\s+\d+\s+([\d.]+)\s+[*U ]*\s+(\w+)", line)
-        if match:
-            mnemonic = re.sub(r"2$", "", match.group(2))  # PMULL2 runs where PMULL does
-            need[mnemonic] += float(match.group(1))
-    limiting, bound = need.most_common(1)[0]
-    return cycles / iterations, limiting, bound
+    bound = float(re.search(r"^Block RThroughput:\s+([\d.]+)", report, re.M).group(1))
+    per_iteration = report.split("Resource pressure per iteration:")[1].splitlines()
+    pressure = [0.0 if cell == "-" else float(cell) for cell in per_iteration[2].split()]
+    busiest = pressure.index(max(pressure))
+    by_instruction = report.split("Resource pressure by instruction:")[1].splitlines()[2:]
+    share = collections.Counter()
+    for line in by_instruction:
+        cells = line.split()
+        if len(cells) <= len(pressure):
+            break
+        if cells[busiest] != "-":
+            share[re.sub(r"2$", "", cells[len(pressure)])] += float(cells[busiest])  # PMULL2 is a PMULL
+    return cycles / iterations, share.most_common(1)[0][0], bound
 
 
 def main():
@@ -137,8 +142,9 @@ def main():
             sys.exit(f"{tool} is needed")
     cpus = args.cpus.split(",")
     flags = unit_flags()
-    print("Estimates by llvm-mca, bytes per cycle of each main loop; in brackets the bound")
-    print("set by the loop's limiting instruction, and the estimate as a share of it.\n")
+    print("Estimates by llvm-mca, bytes per cycle of each main loop; in brackets the")
+    print("instruction that limits it, the bound that its throughput sets, and the")
+    print("estimate as a share of that bound.\n")
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes in KERNELS:
