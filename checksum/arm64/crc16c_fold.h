@@ -3,15 +3,13 @@
 // block, the bytes after the last one merged into it with byte shuffles, and
 // the final block reduced with multiplications (Barrett), all with the
 // multipliers of ../folding.h. Inputs shorter than a block are read with
-// overlapping loads. No byte outside the input is read, and none is handled
+// overlapping loads (short_loads.h). No byte outside the input is read, and none is handled
 // on its own. Internal linkage, as pmull_fold.h.
 
-#include "little_endian.h"
 #include "pmull_fold.h"
+#include "short_loads.h"
 
 namespace {
-
-__extension__ typedef unsigned __int128 uint128;
 
 // U mod G for U of degree below 64 (see folding.h).
 std::uint32_t barrett(std::uint64_t u)
@@ -41,58 +39,26 @@ std::uint32_t reduce(uint8x16_t block)
 // themselves times x^128 and fold onto the rest.
 uint8x16_t append_tail(uint8x16_t block, const unsigned char *end, std::size_t tail)
 {
-    static constexpr unsigned char lane_numbers[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8x16_t lanes_up = vld1q_u8(lane_numbers), shift = vdupq_n_u8(static_cast<std::uint8_t>(tail));
+    const uint8x16_t shift = vdupq_n_u8(static_cast<std::uint8_t>(tail));
     // Lane i takes lane i - tail; below `tail` the index wraps past 15, and
     // TBL gives zero for an index past 15.
-    const uint8x16_t from = vsubq_u8(lanes_up, shift);
+    const uint8x16_t from = vsubq_u8(lane_numbers, shift);
     const uint8x16_t moved = vqtbl1q_u8(block, from);
     const uint8x16_t pushed_out = vqtbl1q_u8(block, vaddq_u8(from, vdupq_n_u8(16)));
-    const uint8x16_t with_tail = vbslq_u8(vcltq_u8(lanes_up, shift), augmented_crc16c::load(end - 16), moved);
+    const uint8x16_t with_tail = vbslq_u8(vcltq_u8(lane_numbers, shift), augmented_crc16c::load(end - 16), moved);
     return fold(pushed_out, broadcast(augmented_crc16c::fold_by(128)), with_tail);
 }
 
-template <typename Word>
-Word load_big_endian(const unsigned char *at)
-{
-    const Word word = load_little_endian<Word>(at);
-    if constexpr (sizeof word == 8)
-        return __builtin_bswap64(word);
-    else if constexpr (sizeof word == 4)
-        return __builtin_bswap32(word);
-    else
-        return __builtin_bswap16(word);
-}
-
-// The `length` bytes (1 to 15) at `data` as one number, the first byte
-// highest: two loads of the widest word that fits, overlapping in the
-// middle, where both hold the same bytes.
-uint128 load_short(const unsigned char *data, std::size_t length)
-{
-    if (length >= 8)
-        return uint128{load_big_endian<std::uint64_t>(data)} << 8 * (length - 8) |
-               load_big_endian<std::uint64_t>(data + length - 8);
-    if (length >= 4)
-        return std::uint64_t{load_big_endian<std::uint32_t>(data)} << 8 * (length - 4) |
-               load_big_endian<std::uint32_t>(data + length - 4);
-    if (length >= 2)
-        return std::uint32_t{load_big_endian<std::uint16_t>(data)} << 8 * (length - 2) |
-               load_big_endian<std::uint16_t>(data + length - 2);
-    return data[0];
-}
-
 // Fewer bytes than a block: the register after the message M of n bytes is
-// (R * x^(8n) + M) mod G, R times x^(8n) mod G being below x^32.
+// (R * x^(8n) + M) mod G, R times x^(8n) mod G being below x^32. M, the
+// bytes at the top of a vector reversed, lies in its low n bytes.
 std::uint32_t crc16c_short(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     if (length == 0)
         return reg;
-    const uint64x2_t ahead = multiply(reg, augmented_crc16c::ahead[length]);
-    const uint128 message = load_short(data, length);
-    if (length <= 8)
-        return barrett(static_cast<std::uint64_t>(message) ^ vgetq_lane_u64(ahead, 0));
-    const std::uint64_t low = static_cast<std::uint64_t>(message), high = static_cast<std::uint64_t>(message >> 64);
-    return reduce(vreinterpretq_u8_u64(veorq_u64(vcombine_u64(vcreate_u64(low), vcreate_u64(high)), ahead)));
+    const uint64x2_t block = veorq_u64(vreinterpretq_u64_u8(augmented_crc16c::reverse_bytes(load_top_lanes(data, length))),
+                                       multiply(reg, augmented_crc16c::ahead[length]));
+    return length <= 8 ? barrett(vgetq_lane_u64(block, 0)) : reduce(vreinterpretq_u8_u64(block));
 }
 
 std::uint32_t crc16c_fold(std::uint32_t reg, const unsigned char *data, std::size_t length)
