@@ -3,8 +3,8 @@
 // block, the bytes after the last one merged into it with byte shuffles, and
 // the final block reduced with multiplications (Barrett), all with the
 // multipliers of ../folding.h. Inputs shorter than a block are read with
-// overlapping loads (short_loads.h). No byte outside the input is read, and none is handled
-// on its own. Internal linkage, as pmull_fold.h.
+// overlapping loads (short_loads.h). No byte outside the input is read, and
+// no byte is taken on its own. Internal linkage, as pmull_fold.h.
 
 #include "pmull_fold.h"
 #include "short_loads.h"
@@ -20,9 +20,9 @@ std::uint32_t barrett(std::uint64_t u)
                                       0xFFFF);
 }
 
-// The register that a folded block B stands for, B mod G: its 32-bit
-// quarters above bit 64 times x^64 and x^96 mod G, XORed onto the low half,
-// leave 64 bits.
+// The register that a folded block B stands for, B mod G: the two 32-bit
+// quarters of its high half times x^64 and x^96 mod G, XORed onto the low
+// half, leave 64 bits.
 std::uint32_t reduce(uint8x16_t block)
 {
     constexpr multipliers by = augmented_crc16c::reduce_high_half;
@@ -56,8 +56,8 @@ std::uint32_t crc16c_short(std::uint32_t reg, const unsigned char *data, std::si
 {
     if (length == 0)
         return reg;
-    const uint64x2_t block = veorq_u64(vreinterpretq_u64_u8(augmented_crc16c::reverse_bytes(load_top_lanes(data, length))),
-                                       multiply(reg, augmented_crc16c::ahead[length]));
+    const uint8x16_t message = augmented_crc16c::reverse_bytes(load_top_lanes(data, length));
+    const uint64x2_t block = veorq_u64(vreinterpretq_u64_u8(message), multiply(reg, augmented_crc16c::ahead[length]));
     return length <= 8 ? barrett(vgetq_lane_u64(block, 0)) : reduce(vreinterpretq_u8_u64(block));
 }
 
