@@ -34,6 +34,7 @@ CHECKSUM = ROOT / "checksum"
 KERNELS = [
     ("crc32 pmull", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128),
     ("crc32 pmull-eor3", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128),
+    ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24),
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16),
     ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128),
     ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128),

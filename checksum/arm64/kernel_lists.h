@@ -45,6 +45,7 @@ inline bool has(unsigned long wanted)
 
 inline bool has_pmull_crc32() { return has(hwcap_pmull | hwcap_crc32); }
 inline bool has_pmull_crc32_eor3() { return has(hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
+inline bool has_crc32() { return has(hwcap_crc32); }
 inline bool has_pmull() { return has(hwcap_pmull); }
 inline bool has_pmull_eor3() { return has(hwcap_pmull | hwcap_sha3); }
 inline bool has_dotprod() { return has(hwcap_asimddp); }
@@ -56,6 +57,8 @@ inline bool has_neon() { return true; }
 // XORs the products into the next block with one EOR3.
 std::uint32_t crc32_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length);
 std::uint32_t crc32_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length);
+// CRC-32 with the CRC32 instructions alone, three chains side by side.
+std::uint32_t crc32_armv8(std::uint32_t reg, const unsigned char *data, std::size_t length);
 
 // CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
 std::uint32_t crc16c_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length);
@@ -76,6 +79,9 @@ inline constexpr std::array crc32{
 #endif
 #if defined(TARVO_KERNEL_CRC32_PMULL)
     kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32},
+#endif
+#if defined(TARVO_KERNEL_CRC32_ARMV8)
+    kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32},
 #endif
     portable_kernel<crc32_kernels::portable>,
 };
