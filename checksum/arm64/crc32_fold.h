@@ -18,8 +18,8 @@ namespace {
 // the rule of the fold multipliers.
 constexpr std::size_t chains = 3, least_words_per_chain = 2;
 
-// ahead[w]: the multiplier that moves a register over w words of 8 bytes.
-constexpr auto ahead = [] {
+// ahead_by_words[w]: the multiplier that moves a register over w words of 8 bytes.
+constexpr auto ahead_by_words = [] {
     std::array<std::uint64_t, 2 * (stride / (chains * 8)) + 1> multipliers{};
     for (unsigned words = 1; words < multipliers.size(); ++words)
         multipliers[words] = reflected_crc32::x_pow_mod_reflected(64 * words - 33);
@@ -31,7 +31,7 @@ std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::siz
     if (length >= chains * 8 * least_words_per_chain) {
         const std::size_t words = length / (chains * 8), part = 8 * words;
         const auto [first, second, third] = crc32_three_chains(reg, data, part);
-        const uint64x2_t moved = veorq_u64(multiply(first, ahead[2 * words]), multiply(second, ahead[words]));
+        const uint64x2_t moved = veorq_u64(multiply(first, ahead_by_words[2 * words]), multiply(second, ahead_by_words[words]));
         reg = __crc32d(0, vgetq_lane_u64(moved, 0)) ^ third;
         data += chains * part;
         length -= chains * part;

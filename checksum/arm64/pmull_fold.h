@@ -3,9 +3,6 @@
 // PMULL2), shared by the CRC-32 and CRC-16 units; the mathematics is in
 // ../folding.h. Each unit is built with its own architecture flags, and
 // everything here has internal linkage so that each keeps its own copy.
-//
-// Eight blocks are carried side by side so that the products overlap, then
-// folded into one block, congruent to the whole message so far.
 
 #include <arm_neon.h>
 
@@ -71,40 +68,52 @@ uint8x16_t fold(uint8x16_t block, uint64x2_t by, uint8x16_t next)
 
 // Where eight blocks side by side pay: below this the CRC units take a path
 // for short inputs.
-constexpr std::size_t lanes = 8, stride = 16 * lanes;
+constexpr std::size_t stride = 16 * 8;
 
-// Folds every whole 16-byte block, the register `state` XORed into the first:
-// eight side by side while that many remain, then one at a time. Needs at
-// least 16 bytes; leaves `data` and `length` at the bytes after the last
-// whole block and returns the folded block.
+// Folds `lanes` blocks side by side, the register `state` XORed into the
+// first, while that many remain, then moves every block at once onto the
+// last, each by its own distance. Needs 16 * lanes bytes at least; leaves
+// `data` and `length` after the blocks it took.
+template <typename Order, std::size_t lanes>
+uint8x16_t fold_lanes(std::uint32_t state, const unsigned char *&data, std::size_t &length)
+{
+    uint8x16_t sum[lanes];
+    for (std::size_t i = 0; i < lanes; ++i)
+        sum[i] = Order::load(data + 16 * i);
+    sum[0] = veorq_u8(sum[0], Order::initial(state));
+    data += 16 * lanes;
+    length -= 16 * lanes;
+
+    const uint64x2_t across_lanes = broadcast(Order::fold_by(128 * lanes));
+    for (; length >= 16 * lanes; data += 16 * lanes, length -= 16 * lanes)
+        for (std::size_t i = 0; i < lanes; ++i)
+            sum[i] = fold(sum[i], across_lanes, Order::load(data + 16 * i));
+
+    constexpr auto onto_last = [] {
+        std::array<multipliers, lanes - 1> by{};
+        for (std::size_t i = 0; i + 1 < lanes; ++i)
+            by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
+        return by;
+    }();
+    uint8x16_t block = sum[lanes - 1];
+    for (std::size_t i = 0; i + 1 < lanes; ++i)
+        block = fold(sum[i], broadcast(onto_last[i]), block);
+    return block;
+}
+
+// Folds every whole 16-byte block: eight side by side from 128 bytes, four
+// from 64, so that the products overlap, then one at a time. Needs at least
+// 16 bytes; leaves `data` and `length` at the bytes after the last whole
+// block and returns the folded block, congruent to the message so far.
 template <typename Order>
 uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::size_t &length)
 {
     uint8x16_t block;
-    if (length >= stride) {
-        uint8x16_t sum[lanes];
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = Order::load(data + 16 * i);
-        sum[0] = veorq_u8(sum[0], Order::initial(state));
-        data += stride;
-        length -= stride;
-
-        const uint64x2_t across_stride = broadcast(Order::fold_by(8 * stride));
-        for (; length >= stride; data += stride, length -= stride)
-            for (std::size_t i = 0; i < lanes; ++i)
-                sum[i] = fold(sum[i], across_stride, Order::load(data + 16 * i));
-
-        // Every block moved at once onto the last, each by its own distance.
-        constexpr auto onto_last = [] {
-            std::array<multipliers, lanes - 1> by{};
-            for (std::size_t i = 0; i + 1 < lanes; ++i)
-                by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
-            return by;
-        }();
-        block = sum[lanes - 1];
-        for (std::size_t i = 0; i + 1 < lanes; ++i)
-            block = fold(sum[i], broadcast(onto_last[i]), block);
-    } else {
+    if (length >= stride)
+        block = fold_lanes<Order, 8>(state, data, length);
+    else if (length >= stride / 2)
+        block = fold_lanes<Order, 4>(state, data, length);
+    else {
         block = veorq_u8(Order::load(data), Order::initial(state));
         data += 16;
         length -= 16;
