@@ -3,11 +3,11 @@
 
 Cross-compiles each kernel unit as the build does (the flags come from its
 tarvo_add_kernel_unit line in checksum/CMakeLists.txt), takes the main loop
-of each kernel from the assembly (the longest innermost loop), and runs
-llvm-mca on it for CPU models that have scheduling data. For each it prints
-bytes per cycle as llvm-mca estimates it, and the bound that the loop's
-limiting instruction sets: its count in the loop times its reciprocal
-throughput on that model. The portable kernels are measured the same way.
+of each kernel from the assembly, and runs llvm-mca on it for CPU models
+that have scheduling data. For each it prints bytes per cycle as llvm-mca
+estimates it, the instruction that loads the loop's busiest pipe, and the
+bound that pipe's throughput sets. The portable kernels are measured the
+same way.
 
 These are estimates of a model, not measurements. On an ARM machine, build
 with `cmake --workflow --preset default` and run build/bin/engines_bench
@@ -29,19 +29,21 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CHECKSUM = ROOT / "checksum"
 
-# Kernel, the unit that holds it, the function whose loop is measured, and
-# the bytes that one pass of that loop consumes.
+# Kernel, the unit that holds it, the function whose loop is measured, the
+# bytes that one pass of that loop consumes, and how to tell the loop: the
+# innermost loop with that many of that instruction (PMULL2 counted as
+# PMULL, UADDW2 as UADDW), or for the portable kernels the longest one.
 KERNELS = [
-    ("crc32 pmull", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128),
-    ("crc32 pmull-eor3", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128),
-    ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24),
-    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16),
-    ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128),
-    ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128),
-    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16),
-    ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64),
-    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128),
-    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32),
+    ("crc32 pmull", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128, ("pmull", 16)),
+    ("crc32 pmull-eor3", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128, ("pmull", 16)),
+    ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, ("crc32x", 3)),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128, ("pmull", 16)),
+    ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, ("pmull", 16)),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, ("uaddw", 8)),
+    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128, ("udot", 16)),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
 # apple-m1: LLVM's Apple model (Cyclone and later); cortex-a57: LLVM 14 uses
@@ -87,9 +89,13 @@ def function_body(asm, function):
     sys.exit(f"{function} not found")
 
 
-def main_loop(body):
-    """The longest innermost loop: a label with a conditional branch back to
-    it, no other loop inside, and no return."""
+def mnemonic(line):
+    return re.sub(r"2$", "", line.split()[0])
+
+
+def main_loop(body, key):
+    """The innermost loop (a label with a conditional branch back to it, no
+    other loop inside, and no return) that `key` tells, as KERNELS says."""
     positions = {line[:-1]: i for i, line in enumerate(body) if re.match(r"^\.L\w+:$", line)}
     loops = []
     for end, line in enumerate(body):
@@ -98,8 +104,15 @@ def main_loop(body):
             if not any("\tret" in line for line in body[positions[match.group(2)]:end]):
                 loops.append((positions[match.group(2)], end))
     innermost = [(s, e) for s, e in loops if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2 in loops)]
-    start, end = max(innermost, key=lambda loop: loop[1] - loop[0])
-    return [line for line in body[start + 1:end + 1] if line.startswith("\t") and not line.startswith("\t.")]
+    instructions = [[line for line in body[s + 1:e + 1] if line.startswith("\t") and not line.startswith("\t.")]
+                    for s, e in innermost]
+    if key is None:
+        return max(instructions, key=len)
+    name, count = key
+    found = [loop for loop in instructions if sum(mnemonic(line) == name for line in loop) == count]
+    if len(found) != 1:
+        sys.exit(f"{len(found)} loops with {count} {name}")
+    return found[0]
 
 
 def mca(loop, cpu):
@@ -148,8 +161,8 @@ def main():
     print("estimate as a share of that bound.\n")
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
-    for name, source, function, pass_bytes in KERNELS:
-        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"])), function))
+    for name, source, function, pass_bytes, key in KERNELS:
+        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"])), function), key)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []

@@ -23,8 +23,8 @@ std::uint32_t arm64::adler32_dotprod(std::uint32_t adler, const unsigned char *d
         uint32x4_t sums[chains], weighted[chains];
         for (unsigned c = 0; c < chains; ++c)
             sums[c] = weighted[c] = vdupq_n_u32(0);
-        // The sums after each block, added up: those before each block and,
-        // once too many, the sums of the whole run.
+        // The sums after each block, added up over the run: the sums before
+        // each block, which B needs, plus once the sums of the whole run.
         uint32x4_t sums_after = vdupq_n_u32(0);
         for (const unsigned char *end = data + run; data != end; data += block_bytes) {
             for (unsigned v = 0; v < vectors; ++v) {

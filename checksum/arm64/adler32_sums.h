@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include "adler32_bounds.h"
 #include "short_loads.h"
 
@@ -47,9 +48,10 @@ void add_vector(std::uint32_t &a, std::uint32_t &b, uint8x16_t bytes, std::size_
     a += vaddlvq_u8(bytes);
 }
 
-// The last bytes after the blocks, fewer than a block, of an input that starts at
-// `start`, and the final reduction. Without them the sums are as the runs
-// left them, reduced, or as the caller passed them for an empty input.
+// The last bytes after the blocks, fewer than a block, of an input that
+// starts at `start`, and the final reduction. Without them the sums are as
+// the runs left them, reduced, or as the caller passed them for an empty
+// input.
 std::uint32_t finish(std::uint32_t a, std::uint32_t b, const unsigned char *start, const unsigned char *data,
                      std::size_t length)
 {

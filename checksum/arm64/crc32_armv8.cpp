@@ -9,9 +9,10 @@
 
 namespace {
 
-// Rounds of three chains side by side over parts of 512 bytes
-// (crc32_instructions.h), joined by tables.
-constexpr std::size_t chains = 3, part = 512;
+// Rounds of three chains side by side (crc32_instructions.h), joined by
+// tables: over parts of 512 bytes, then of 64 for the rest, so that at most
+// 191 bytes are left to one chain.
+constexpr std::size_t chains = 3, long_part = 512, short_part = 64;
 
 // a * b mod G, both below x^32, in natural order: b's bits from the top,
 // doubling the sum before each.
@@ -48,21 +49,28 @@ constexpr byte_tables make_ahead(std::size_t bytes)
     return tables;
 }
 
-constexpr byte_tables ahead_one_part = make_ahead(part), ahead_two_parts = make_ahead(2 * part);
-
 std::uint32_t move_ahead(const byte_tables &tables, std::uint32_t reg)
 {
     return (tables[0][reg & 0xFF] ^ tables[1][(reg >> 8) & 0xFF]) ^
            (tables[2][(reg >> 16) & 0xFF] ^ tables[3][reg >> 24]);
 }
 
-} // namespace
-
-std::uint32_t arm64::crc32_armv8(std::uint32_t reg, const unsigned char *data, std::size_t length)
+template <std::size_t part>
+std::uint32_t rounds(std::uint32_t reg, const unsigned char *&data, std::size_t &length)
 {
+    static constexpr byte_tables ahead_one_part = make_ahead(part), ahead_two_parts = make_ahead(2 * part);
     for (; length >= chains * part; data += chains * part, length -= chains * part) {
         const auto [first, second, third] = crc32_three_chains(reg, data, part);
         reg = move_ahead(ahead_two_parts, first) ^ move_ahead(ahead_one_part, second) ^ third;
     }
+    return reg;
+}
+
+} // namespace
+
+std::uint32_t arm64::crc32_armv8(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    reg = rounds<long_part>(reg, data, length);
+    reg = rounds<short_part>(reg, data, length);
     return crc32_chain(reg, data, length);
 }
