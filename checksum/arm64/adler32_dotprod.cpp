@@ -15,19 +15,19 @@ std::uint32_t arm64::adler32_dotprod(std::uint32_t adler, const unsigned char *d
     const unsigned char *const start = data;
     const uint8x16_t ones = vdupq_n_u8(1);
     uint8x16_t weights[vectors];
-    for (unsigned v = 0; v < vectors; ++v)
+    for (std::size_t v = 0; v < vectors; ++v)
         weights[v] = vsubq_u8(vdupq_n_u8(static_cast<std::uint8_t>(block_bytes - 16 * v)), lane_numbers);
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (length >= block_bytes) {
         const std::size_t run = std::min(length, run_bytes(block_bytes)) / block_bytes * block_bytes;
         uint32x4_t sums[chains], weighted[chains];
-        for (unsigned c = 0; c < chains; ++c)
+        for (std::size_t c = 0; c < chains; ++c)
             sums[c] = weighted[c] = vdupq_n_u32(0);
         // The sums after each block, added up over the run: the sums before
         // each block, which B needs, plus once the sums of the whole run.
         uint32x4_t sums_after = vdupq_n_u32(0);
         for (const unsigned char *end = data + run; data != end; data += block_bytes) {
-            for (unsigned v = 0; v < vectors; ++v) {
+            for (std::size_t v = 0; v < vectors; ++v) {
                 const uint8x16_t bytes = vld1q_u8(data + 16 * v);
                 sums[v % chains] = vdotq_u32(sums[v % chains], bytes, ones);
                 weighted[v % chains] = vdotq_u32(weighted[v % chains], bytes, weights[v]);

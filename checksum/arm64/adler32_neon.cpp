@@ -37,7 +37,7 @@ std::uint32_t arm64::adler32_neon(std::uint32_t adler, const unsigned char *data
         // Column c, lane l holds the bytes at 8c + l of every block, which
         // weigh 64 - 8c - l.
         uint32x4_t weighted = vdupq_n_u32(0);
-        for (unsigned c = 0; c < 8; ++c) {
+        for (std::size_t c = 0; c < 8; ++c) {
             const uint16x8_t first = vdupq_n_u16(static_cast<std::uint16_t>(block_bytes - 8 * c));
             const uint16x8_t weights = vsubq_u16(first, vmovl_u8(vget_low_u8(lane_numbers)));
             weighted = vmlal_u16(weighted, vget_low_u16(columns[c]), vget_low_u16(weights));

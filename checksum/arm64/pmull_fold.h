@@ -68,7 +68,7 @@ uint8x16_t fold(uint8x16_t block, uint64x2_t by, uint8x16_t next)
 
 // Where eight blocks side by side pay: below this the CRC units take a path
 // for short inputs.
-constexpr std::size_t stride = 16 * 8;
+constexpr std::size_t lanes_wide = 8, stride = 16 * lanes_wide;
 
 // Folds `lanes` blocks side by side, the register `state` XORed into the
 // first, while that many remain, then moves every block at once onto the
@@ -110,9 +110,9 @@ uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::siz
 {
     uint8x16_t block;
     if (length >= stride)
-        block = fold_lanes<Order, 8>(state, data, length);
+        block = fold_lanes<Order, lanes_wide>(state, data, length);
     else if (length >= stride / 2)
-        block = fold_lanes<Order, 4>(state, data, length);
+        block = fold_lanes<Order, lanes_wide / 2>(state, data, length);
     else {
         block = veorq_u8(Order::load(data), Order::initial(state));
         data += 16;
