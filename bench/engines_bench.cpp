@@ -1,15 +1,18 @@
 // Throughput of each engine and each of its kernels in bytes per second,
-// beside the plain forms and, where installed, zlib, libdeflate and ISA-L:
-// chained calls of 8 KiB over a buffer that stays in cache, as the file loop
-// makes them, and one call over a large buffer. Compare the figures of one
-// run with each other (bench/compare.py prints the ratios): the machine is
-// shared, so only ratios within a run mean anything.
+// beside the plain forms and, where installed, zlib, libdeflate and ISA-L,
+// over every size class from 1 byte to 1 MiB, hot in cache, each call
+// starting at an unaligned address, in two modes: chained, each call given
+// the result of the one before (the latency of a call, as a file loop or a
+// stream of records makes them), and independent, from the initial value
+// (the throughput when calls overlap). Compare the figures of one run with
+// each other (bench/compare.py prints the ratios): the machine is shared, so
+// only ratios within a run mean anything.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,17 +38,18 @@
 namespace {
 
 // Every function measured, in one shape: a running value, the bytes, their
-// number, the new running value.
-using checksum = std::function<std::uint32_t(std::uint32_t, const unsigned char *, std::size_t)>;
+// number, the new running value. A plain pointer, so that every function
+// pays the same call.
+using checksum = std::uint32_t (*)(std::uint32_t, const unsigned char *, std::size_t);
 
-constexpr std::size_t chunk_bytes = 8192;
-constexpr std::size_t cached_bytes = 256 << 10; // chained chunks of 8 KiB
-constexpr std::size_t large_bytes = 4 << 20;    // one call
+constexpr std::size_t sizes[] = {1,    8,    15,   16,   31,   63,   64,   127,   255,  256,
+                                 511,  1000, 1024, 4095, 4096, 8191, 8192, 65536, 1 << 20};
+constexpr std::size_t buffer_bytes = (2 << 20) + 64;
 
 const std::vector<unsigned char> &data()
 {
     static const std::vector<unsigned char> bytes = [] {
-        std::vector<unsigned char> v(large_bytes);
+        std::vector<unsigned char> v(buffer_bytes);
         std::mt19937 random(1);
         for (auto &b : v)
             b = static_cast<unsigned char>(random());
@@ -54,24 +58,32 @@ const std::vector<unsigned char> &data()
     return bytes;
 }
 
-void chained(benchmark::State &state, const checksum &update, std::uint32_t initial)
+// Up to 64 calls of `size` bytes over 256 KiB or less, apart from each
+// other, each 1 to 15 bytes past a 16-byte boundary.
+std::vector<const unsigned char *> unaligned_starts(std::size_t size)
 {
-    const unsigned char *bytes = data().data();
-    for (auto _ : state) {
-        std::uint32_t value = initial;
-        for (std::size_t at = 0; at < cached_bytes; at += chunk_bytes)
-            value = update(value, bytes + at, chunk_bytes);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * cached_bytes));
+    const std::size_t spacing = (size + 64) / 16 * 16;
+    const std::size_t calls = std::clamp<std::size_t>((256 << 10) / spacing, 1, 64);
+    std::vector<const unsigned char *> starts;
+    for (std::size_t i = 0; i < calls; ++i)
+        starts.push_back(data().data() + i * spacing + 1 + i * 5 % 15);
+    return starts;
 }
 
-void large(benchmark::State &state, const checksum &update, std::uint32_t initial)
+void sweep(benchmark::State &state, checksum update, std::uint32_t initial, std::size_t size, bool chained)
 {
-    const unsigned char *bytes = data().data();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(update(initial, bytes, large_bytes));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * large_bytes));
+    const auto starts = unaligned_starts(size);
+    for (auto _ : state) {
+        if (chained) {
+            std::uint32_t value = initial;
+            for (const unsigned char *start : starts)
+                value = update(value, start, size);
+            benchmark::DoNotOptimize(value);
+        } else
+            for (const unsigned char *start : starts)
+                benchmark::DoNotOptimize(update(initial, start, size));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * starts.size() * size));
 }
 
 // The plain forms each result is defined by.
@@ -112,13 +124,6 @@ struct entry {
     std::uint32_t initial;
 };
 
-checksum engine(std::uint32_t (*update)(const unsigned char *, std::int32_t, std::uint32_t))
-{
-    return [update](std::uint32_t value, const unsigned char *bytes, std::size_t length) {
-        return update(bytes, static_cast<std::int32_t>(length), value);
-    };
-}
-
 void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::span<const kernel> kernels,
                  std::uint32_t initial_state)
 {
@@ -130,13 +135,25 @@ void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std:
 std::vector<entry> entries()
 {
     std::vector<entry> all;
-    all.push_back({"crc32/tarvo", engine(update_crc32), 0});
+    all.push_back({"crc32/tarvo",
+                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
+                       return update_crc32(bytes, static_cast<std::int32_t>(length), crc);
+                   },
+                   0});
     add_kernels(all, "crc32", crc32_kernels::list(), 0xFFFFFFFF);
     all.push_back({"crc32/plain-table", crc32_plain_table, 0});
-    all.push_back({"adler32/tarvo", engine(update_adler32), 1});
+    all.push_back({"adler32/tarvo",
+                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
+                       return update_adler32(bytes, static_cast<std::int32_t>(length), adler);
+                   },
+                   1});
     add_kernels(all, "adler32", adler32_kernels::list(), 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
-    all.push_back({"crc16c/tarvo", engine(update_crc16c), 0xFFFF});
+    all.push_back({"crc16c/tarvo",
+                   [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
+                       return update_crc16c(bytes, static_cast<std::int32_t>(length), reg);
+                   },
+                   0xFFFF});
     add_kernels(all, "crc16c", crc16c_kernels::list(), 0xFFFF);
     all.push_back({"crc16c/plain-bitwise",
                    [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
@@ -157,12 +174,28 @@ std::vector<entry> entries()
                    1});
 #endif
 #ifdef BENCH_HAVE_LIBDEFLATE
-    all.push_back({"crc32/libdeflate", libdeflate_crc32, 0});
-    all.push_back({"adler32/libdeflate", libdeflate_adler32, 1});
+    all.push_back({"crc32/libdeflate",
+                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
+                       return libdeflate_crc32(crc, bytes, length);
+                   },
+                   0});
+    all.push_back({"adler32/libdeflate",
+                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
+                       return libdeflate_adler32(adler, bytes, length);
+                   },
+                   1});
 #endif
 #ifdef BENCH_HAVE_ISAL
-    all.push_back({"crc32/isal", crc32_gzip_refl, 0});
-    all.push_back({"adler32/isal", isal_adler32, 1});
+    all.push_back({"crc32/isal",
+                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
+                       return crc32_gzip_refl(crc, bytes, length);
+                   },
+                   0});
+    all.push_back({"adler32/isal",
+                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
+                       return isal_adler32(adler, bytes, length);
+                   },
+                   1});
     // T10-DIF is another CRC-16 (poly 0x8BB7), folded the same way: the
     // measure of what folding a 16-bit CRC can reach.
     all.push_back({"crc16c/isal-t10dif",
@@ -179,12 +212,12 @@ std::vector<entry> entries()
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    for (const entry &e : entries()) {
-        benchmark::RegisterBenchmark((e.name + "/chained-8KiB").c_str(),
-                                     [e](benchmark::State &state) { chained(state, e.update, e.initial); });
-        benchmark::RegisterBenchmark((e.name + "/one-call-4MiB").c_str(),
-                                     [e](benchmark::State &state) { large(state, e.update, e.initial); });
-    }
+    for (const entry &e : entries())
+        for (std::size_t size : sizes)
+            for (bool chained : {true, false})
+                benchmark::RegisterBenchmark(
+                    (e.name + "/" + std::to_string(size) + (chained ? "/chained" : "/independent")).c_str(),
+                    [e, size, chained](benchmark::State &state) { sweep(state, e.update, e.initial, size, chained); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,8 @@
 #include "crc16c.h"
 
 #include "architecture.h"
-#include "folding.h"
 #include "kernels.h"
+#include "slicing.h"
 
 // The kernels run in the augmented form itself, so update_crc16c hands the
 // register through unchanged. finalize_crc16c divides the last 16 message
@@ -11,8 +11,8 @@
 namespace {
 
 // slices[k][n] = n * x^(16 + 8k) mod G (folding.h).
-constexpr std::size_t slice_bytes = 16;
-constexpr auto slices = folding::make_slices<folding::crc16c, slice_bytes>();
+constexpr std::size_t slice_bytes = slicing::group_bytes;
+constexpr const auto &slices = slicing::crc16c;
 
 using chosen = chosen_kernel<architecture::crc16c>;
 
@@ -30,9 +30,7 @@ std::uint32_t crc16c_kernels::portable(std::uint32_t reg, const unsigned char *d
             rest ^= slices[slice_bytes - 3 - i][data[i]];
         reg = slices[slice_bytes - 1][reg >> 8] ^ slices[slice_bytes - 2][reg & 0xFF] ^ rest;
     }
-    for (std::size_t i = 0; i < length; ++i)
-        reg = (((reg << 8) & 0xFFFF) | data[i]) ^ slices[0][reg >> 8];
-    return reg;
+    return length > 0 ? slicing::crc16c_bytes(reg, data, length) : reg;
 }
 
 std::span<const kernel> crc16c_kernels::list() { return architecture::crc16c; }

@@ -1,17 +1,16 @@
 #include "crc32.h"
 
 #include "architecture.h"
-#include "folding.h"
 #include "kernels.h"
 #include "little_endian.h"
+#include "slicing.h"
 
 namespace {
 
 // Sixteen bytes at a time: the bytes of a group enter the register
 // independently, the first with slices[15], the last with slices[0].
-constexpr std::size_t slice_bytes = 16;
-constexpr auto slices = folding::make_slices<folding::crc32, slice_bytes>();
-constexpr const auto &crc_table = slices[0];
+constexpr std::size_t slice_bytes = slicing::group_bytes;
+constexpr const auto &slices = slicing::crc32;
 
 using chosen = chosen_kernel<architecture::crc32>;
 
@@ -30,9 +29,7 @@ std::uint32_t crc32_kernels::portable(std::uint32_t reg, const unsigned char *da
         reg = (slices[slice_bytes - 1][first & 0xFF] ^ slices[slice_bytes - 2][(first >> 8) & 0xFF]) ^
               (slices[slice_bytes - 3][(first >> 16) & 0xFF] ^ slices[slice_bytes - 4][first >> 24]) ^ rest;
     }
-    for (std::size_t i = 0; i < length; ++i)
-        reg = crc_table[(reg ^ data[i]) & 0xFF] ^ (reg >> 8);
-    return reg;
+    return length > 0 ? slicing::crc32_bytes(reg, data, length) : reg;
 }
 
 std::span<const kernel> crc32_kernels::list() { return architecture::crc32; }

@@ -97,15 +97,15 @@ struct crc32 {
         return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
     }
 
-    // The last block B to the register B * x^32 mod G, in three steps:
-    // 1. H * x^96 + L * x^32, with H times x^95 mod G (the product is one bit
-    //    off), leaves 96 bits, their top 32 in the low bits of the lane;
-    // 2. those top 32 bits times x^63 mod G, XORed onto the other 64, leave
-    //    U of 64 bits congruent to B * x^32;
-    // 3. Barrett: the quotient is the top 32 bits of (top 32 bits of U) * mu,
-    //    and U XOR quotient * G leaves the remainder in bits 32-63 of the lane.
-    static constexpr std::uint64_t reduce_high_half = reflect(x_pow_mod(95, polynomial, width), width);
-    static constexpr std::uint64_t reduce_top_32 = reflect(x_pow_mod(63, polynomial, width), width);
+    // The last block B to the register B * x^32 mod G: in 32-bit pieces,
+    // B3 * x^128 + B2 * x^96 + B1 * x^64 + B0 * x^32, the top three times
+    // x^127, x^95 and x^63 mod G (32-bit products are one bit off too),
+    // leaves U of 64 bits; Barrett: the quotient is the top 32 bits of (top
+    // 32 bits of U) * mu, and U XOR quotient * G leaves the remainder in
+    // bits 32-63 of the lane.
+    static constexpr multipliers reduce_top_pieces = {reflect(x_pow_mod(127, polynomial, width), width),
+                                                      reflect(x_pow_mod(95, polynomial, width), width)};
+    static constexpr std::uint64_t reduce_third_piece = reflect(x_pow_mod(63, polynomial, width), width);
     static constexpr std::uint64_t barrett_quotient = reflect(divide_x_pow(64, polynomial, width).quotient, 33);
     static constexpr std::uint64_t barrett_generator = reflect((std::uint64_t{1} << width) | polynomial, 33);
 };

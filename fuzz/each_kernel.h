@@ -6,7 +6,7 @@
 
 #include "kernels.h"
 
-// Runs `check` once with each kernel of an engine that this CPU supports,
+// Runs `check(kernel)` once with each kernel of an engine that this CPU supports,
 // then leaves the choice to the engine again.
 template <class Check>
 void with_each_kernel(std::span<const kernel> kernels, void (*use)(kernel_function *), Check check)
@@ -14,7 +14,7 @@ void with_each_kernel(std::span<const kernel> kernels, void (*use)(kernel_functi
     for (const kernel &k : kernels)
         if (k.supported()) {
             use(k.run);
-            check(k.name);
+            check(k);
         }
     use(nullptr);
 }

@@ -9,6 +9,8 @@
 #include "adler32.h"
 #include "crc16c.h"
 #include "crc32.h"
+#include "engine_table.h"
+#include "random_bytes.h"
 #include "reference.h"
 
 #ifdef TARVO_HAVE_ZLIB
@@ -23,34 +25,11 @@ bytes of(const std::string &text) { return bytes(text.begin(), text.end()); }
 
 std::int32_t size32(const bytes &data) { return static_cast<std::int32_t>(data.size()); }
 
-bytes random_bytes(std::mt19937 &random, std::size_t length)
-{
-    bytes data(length);
-    for (auto &byte : data)
-        byte = static_cast<unsigned char>(random());
-    return data;
-}
-
-// Each engine with the plain form it must equal and its start value.
-struct engine {
-    const char *name;
-    std::uint32_t (*update)(const unsigned char *, std::int32_t, std::uint32_t);
-    std::uint32_t (*oracle)(const unsigned char *, std::size_t, std::uint32_t);
-    std::uint32_t initial;
-    std::uint32_t value_mask; // the bits a running value may hold
-};
-
-const engine engines[] = {
-    {"crc32", update_crc32, reference::crc32, 0, 0xFFFFFFFF},
-    {"adler32", update_adler32, reference::adler32, 1, 0xFFFFFFFF},
-    {"crc16c", update_crc16c, reference::crc16_register, 0xFFFF, 0xFFFF},
-};
-
-void PrintTo(const engine &e, std::ostream *os) { *os << e.name; }
+using engine_table::engine;
 
 class EngineTest : public testing::TestWithParam<engine> {};
 
-INSTANTIATE_TEST_SUITE_P(All, EngineTest, testing::ValuesIn(engines),
+INSTANTIATE_TEST_SUITE_P(All, EngineTest, testing::ValuesIn(engine_table::engines),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct catalogue_case {
@@ -126,27 +105,6 @@ TEST_P(EngineTest, ChainsAtEverySplitOfShortInputs)
             const std::uint32_t both = e.update(data.data() + cut, static_cast<std::int32_t>(length - cut), head);
             ASSERT_EQ(both, whole) << "length " << length << " cut " << cut;
         }
-    }
-}
-
-TEST_P(EngineTest, RandomLengthsStartValuesAndSplitsMatchThePlainForm)
-{
-    const engine &e = GetParam();
-    std::mt19937 random(2026);
-    for (int round = 0; round < 40; ++round) {
-        const std::size_t length = random() % (round < 30 ? 20000 : 3 << 20);
-        const bytes data = random_bytes(random, length);
-        std::uint32_t start = round % 4 == 0 ? e.initial : static_cast<std::uint32_t>(random()) & e.value_mask;
-        const std::uint32_t expected = e.oracle(data.data(), length, start);
-        std::uint32_t value = start;
-        std::size_t at = 0;
-        while (at < length) {
-            const std::size_t piece = std::min<std::size_t>(length - at, 1 + random() % 9000);
-            value = e.update(data.data() + at, static_cast<std::int32_t>(piece), value);
-            at += piece;
-        }
-        ASSERT_EQ(value, expected) << "round " << round << " length " << length;
-        ASSERT_EQ(value & ~e.value_mask, 0u);
     }
 }
 

@@ -6,62 +6,23 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "adler32.h"
 #include "crc16c.h"
-#include "crc32.h"
+#include "engine_table.h"
 #include "kernels.h"
+#include "random_bytes.h"
 #include "reference.h"
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
-
-// The kernel state each plain form gives (see kernels.h).
-std::uint32_t crc32_register(const unsigned char *data, std::size_t length, std::uint32_t reg)
-{
-    return ~reference::crc32(data, length, ~reg);
-}
-
-std::uint32_t crc16c_register(const unsigned char *data, std::size_t length, std::uint32_t reg)
-{
-    return reference::crc16_register(data, length, reg);
-}
-
-std::uint32_t adler32(const unsigned char *data, std::size_t length, std::uint32_t adler)
-{
-    return reference::adler32(data, length, adler);
-}
-
-struct engine {
-    const char *name;
-    std::span<const kernel> (*list)();
-    void (*use)(kernel_function *);
-    std::uint32_t (*kernel_oracle)(const unsigned char *, std::size_t, std::uint32_t);
-    std::uint32_t (*random_state)(std::mt19937 &); // any state the kernel accepts
-    std::uint32_t largest_state;
-    // The public function and its plain form, with the values callers pass.
-    std::uint32_t (*update)(const unsigned char *, std::int32_t, std::uint32_t);
-    std::uint32_t (*oracle)(const unsigned char *, std::size_t, std::uint32_t);
-    std::uint32_t (*random_value)(std::mt19937 &);
-};
-
-std::uint32_t any_word(std::mt19937 &random) { return static_cast<std::uint32_t>(random()); }
-std::uint32_t any_register16(std::mt19937 &random) { return static_cast<std::uint32_t>(random()) & 0xFFFF; }
-
-const engine engines[] = {
-    {"crc32", crc32_kernels::list, crc32_kernels::use, crc32_register, any_word, 0xFFFFFFFF, update_crc32, reference::crc32,
-     any_word},
-    {"crc16c", crc16c_kernels::list, crc16c_kernels::use, crc16c_register, any_register16, 0xFFFF, update_crc16c,
-     reference::crc16_register, any_register16},
-    {"adler32", adler32_kernels::list, adler32_kernels::use, adler32, any_word, 0xFFFFFFFF, update_adler32,
-     reference::adler32, any_word},
-};
+using engine_table::engine;
+using engine_table::engines;
 
 struct engine_kernel {
     const engine *e;
@@ -72,19 +33,16 @@ std::vector<engine_kernel> every_kernel()
 {
     std::vector<engine_kernel> all;
     for (const engine &e : engines)
-        for (const kernel &k : e.list())
+        for (const kernel &k : e.kernels())
             all.push_back({&e, k});
     return all;
 }
 
 void PrintTo(const engine_kernel &c, std::ostream *os) { *os << c.e->name << '/' << c.k.name; }
 
-bytes random_bytes(std::mt19937 &random, std::size_t length)
+std::uint32_t random_state(const engine &e, std::mt19937 &random)
 {
-    bytes data(length);
-    for (auto &byte : data)
-        byte = static_cast<unsigned char>(random());
-    return data;
+    return static_cast<std::uint32_t>(random()) & e.value_mask;
 }
 
 class KernelTest : public testing::TestWithParam<engine_kernel> {
@@ -110,82 +68,102 @@ INSTANTIATE_TEST_SUITE_P(All, KernelTest, testing::ValuesIn(every_kernel()), [](
 TEST(Kernels, EveryListEndsWithThePortableKernel)
 {
     for (const engine &e : engines) {
-        ASSERT_FALSE(e.list().empty()) << e.name;
-        EXPECT_STREQ(e.list().back().name, "portable") << e.name;
-        EXPECT_TRUE(e.list().back().supported()) << e.name;
+        ASSERT_FALSE(e.kernels().empty()) << e.name;
+        EXPECT_STREQ(e.kernels().back().name, "portable") << e.name;
+        EXPECT_TRUE(e.kernels().back().supported()) << e.name;
     }
 }
 
-// Lengths up to 300 cross every path of the vector kernels (the 16-byte
-// tail, single blocks, single vectors, the 128- and 256-byte strides), at
-// every offset from a 64-byte boundary.
-TEST_P(KernelTest, EveryShortLengthAtEveryAlignment)
+// Every length up to 640 crosses every path of the vector kernels: under
+// 4, 8 and 16 bytes (loads that stay within the input), a tail after whole
+// blocks, single blocks, and each tier of side-by-side vectors (64, 128,
+// 256 and 512 bytes) with what is left after it; at every offset from a
+// 64-byte boundary, from a random state. The plain form runs on byte by
+// byte beside it, each length one byte longer than the last.
+TEST_P(KernelTest, EveryLengthTo640AtEveryAlignment)
 {
     const auto &[e, k] = GetParam();
+    constexpr std::size_t longest = 640;
     std::mt19937 random(11);
-    alignas(64) unsigned char buffer[64 + 300];
+    alignas(64) unsigned char buffer[64 + longest];
     for (auto &byte : buffer)
         byte = static_cast<unsigned char>(random());
-    for (std::size_t offset = 0; offset < 64; ++offset)
-        for (std::size_t length = 0; length <= 300; ++length) {
-            const std::uint32_t state = e->random_state(random);
-            ASSERT_EQ(k.run(state, buffer + offset, length), e->kernel_oracle(buffer + offset, length, state))
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        const unsigned char *start = buffer + offset;
+        const std::uint32_t state = random_state(*e, random);
+        std::uint32_t expected = state;
+        for (std::size_t length = 0; length <= longest; ++length) {
+            ASSERT_EQ(k.run(state, start, length), expected)
                 << "offset " << offset << " length " << length << " state " << std::hex << state;
+            expected = e->kernel_oracle(start + length, 1, expected);
         }
+    }
 }
 
 // Runs of 0xFF are the largest sums: they show a reduction that comes late.
 TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
 {
     const auto &[e, k] = GetParam();
-    const bytes ones(70000, 0xFF);
+    const std::vector<unsigned char> ones(70000, 0xFF);
     for (std::size_t length : {5551, 5552, 5553, 11104, 11105, 65536, 70000})
-        for (std::uint32_t state : {0u, e->largest_state, e->largest_state - 1}) {
+        for (std::uint32_t state : {0u, e->value_mask, e->value_mask - 1}) {
             EXPECT_EQ(k.run(state, ones.data(), length), e->kernel_oracle(ones.data(), length, state))
                 << "length " << length << " state " << std::hex << state;
         }
 }
 
-// A read past the end of the buffer faults on the page behind it.
-TEST_P(KernelTest, BuffersEndingAtAGuardPage)
+// A read outside the input faults on a guard page: every length up to 640
+// and then some up to four pages, pressed against the page behind it and
+// against the page before it.
+TEST_P(KernelTest, EveryLengthBetweenGuardPages)
 {
     const auto &[e, k] = GetParam();
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t usable = 4 * page;
-    void *mapping = mmap(nullptr, usable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *mapping = mmap(nullptr, usable + 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapping, MAP_FAILED);
-    auto *start = static_cast<unsigned char *>(mapping);
-    ASSERT_EQ(mprotect(start + usable, page, PROT_NONE), 0);
+    auto *front = static_cast<unsigned char *>(mapping) + page;
+    ASSERT_EQ(mprotect(front - page, page, PROT_NONE), 0);
+    ASSERT_EQ(mprotect(front + usable, page, PROT_NONE), 0);
     std::mt19937 random(5);
     for (std::size_t i = 0; i < usable; ++i)
-        start[i] = static_cast<unsigned char>(random());
-    const unsigned char *end = start + usable;
-    for (std::size_t length = 0; length <= usable; length += length < 300 ? 1 : 97) {
-        const std::uint32_t state = e->random_state(random);
-        ASSERT_EQ(k.run(state, end - length, length), e->kernel_oracle(end - length, length, state))
-            << "length " << length;
-    }
-    munmap(mapping, usable + page);
+        front[i] = static_cast<unsigned char>(random());
+    const unsigned char *back = front + usable;
+    for (std::size_t length = 0; length <= usable; length += length < 640 ? 1 : 97)
+        for (const unsigned char *start : {back - length, static_cast<const unsigned char *>(front)}) {
+            const std::uint32_t state = random_state(*e, random);
+            ASSERT_EQ(k.run(state, start, length), e->kernel_oracle(start, length, state))
+                << "length " << length << (start == front ? " from the front page" : " up to the back page");
+        }
+    munmap(mapping, usable + 2 * page);
 }
 
-// Through the public function, as the programs call it: random lengths up to
-// 4 MiB, random start values and random splits.
-TEST_P(KernelTest, RandomInputsThroughThePublicFunction)
+// Through the public function, as the programs and library callers call it:
+// lengths of every size class up to 4 MiB, start values at the extremes and
+// at random, and random splits into pieces short and long, so that calls
+// chain through every path.
+TEST_P(KernelTest, RandomInputsStartValuesAndSplitsThroughThePublicFunction)
 {
     const auto &[e, k] = GetParam();
     e->use(k.run);
     std::mt19937 random(2027);
-    for (int round = 0; round < 12; ++round) {
-        const std::size_t length = random() % (round < 8 ? 100000 : 4 << 20);
-        const bytes data = random_bytes(random, length);
-        const std::uint32_t start = e->random_value(random);
+    const std::size_t longest[] = {64, 1000, 20000, 100000, 4 << 20};
+    const std::size_t pieces[] = {16, 300, 9000, 70000};
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t length = random() % (longest[round % 4 + (round % 10 == 9)] + 1);
+        const auto data = random_bytes(random, length);
+        const std::uint32_t extremes[] = {e->initial, 0, e->value_mask, e->value_mask - 1};
+        const std::uint32_t start = round < 8 ? extremes[round % 4] : random_state(*e, random);
+        const std::size_t piece = pieces[random() % 4];
         std::uint32_t value = start;
         for (std::size_t at = 0; at < length;) {
-            const std::size_t piece = std::min<std::size_t>(length - at, 1 + random() % (round % 2 ? 300 : 70000));
-            value = e->update(data.data() + at, static_cast<std::int32_t>(piece), value);
-            at += piece;
+            const std::size_t step = std::min<std::size_t>(length - at, 1 + random() % piece);
+            value = e->update(data.data() + at, static_cast<std::int32_t>(step), value);
+            at += step;
         }
-        ASSERT_EQ(value, e->oracle(data.data(), length, start)) << "round " << round << " length " << length;
+        ASSERT_EQ(value, e->oracle(data.data(), length, start))
+            << "round " << round << " length " << length << " pieces up to " << piece << " start " << std::hex << start;
+        ASSERT_EQ(value & ~e->value_mask, 0u);
     }
 }
 

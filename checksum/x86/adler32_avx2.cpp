@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "adler32_vector.h"
-#include "kernels.h"
 #include "kernel_lists.h"
+#include "short_loads.h"
 
 // Vectors of 32 bytes (see adler32_vector.h).
 std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, std::size_t length)
@@ -14,6 +14,8 @@ std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, 
                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i zero = _mm256_setzero_si256();
+    if (length < few_bytes)
+        return add_few(adler, data, length);
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (length >= vector_bytes) {
         const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;
@@ -29,5 +31,20 @@ std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, 
         data += run;
         length -= run;
     }
-    return adler32_kernels::portable((b << 16) | a, data, length);
+    if (length > 0) {
+        // The last 1 to 31 bytes at the top of one vector, zero below, so
+        // that the weights fall to 1 on the last byte.
+        const unsigned char *end = data + length;
+        __m128i low = _mm_setzero_si128(), high;
+        if (length >= 16) {
+            high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
+            if (length > 16)
+                low = load_short_at_top(data, length - 16);
+        } else
+            high = load_short_at_top(data, length);
+        const __m256i bytes = _mm256_set_m128i(high, low);
+        const __m256i weighted = _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones);
+        end_run(a, b, length, vector_bytes, sum_lanes(_mm256_sad_epu8(bytes, zero)), 0, sum_lanes(weighted));
+    }
+    return (b << 16) | a;
 }

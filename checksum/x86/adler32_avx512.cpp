@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "adler32_vector.h"
-#include "kernels.h"
 #include "kernel_lists.h"
 
 namespace {
@@ -29,6 +28,8 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
         31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
         59, 60, 61, 62, 63, 64);
     const __m512i zero = _mm512_setzero_si512();
+    if (length < few_bytes)
+        return add_few(adler, data, length);
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
     while (length >= vector_bytes) {
         const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;
@@ -55,5 +56,14 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
         data += run;
         length -= run;
     }
-    return adler32_kernels::portable((b << 16) | a, data, length);
+    if (length > 0) {
+        // The last 1 to 63 bytes by a masked load, which reads no byte
+        // outside them. They weigh 64 - i where length - i is due: the
+        // difference is (64 - length) times their sum.
+        const __m512i last = _mm512_maskz_loadu_epi8((std::uint64_t{1} << length) - 1, data);
+        const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(last, zero));
+        const std::uint32_t weighted = sum_lanes(_mm512_dpbusd_epi32(zero, last, weights));
+        end_run(a, b, length, vector_bytes, sum, 0, weighted - static_cast<std::uint32_t>(vector_bytes - length) * sum);
+    }
+    return (b << 16) | a;
 }

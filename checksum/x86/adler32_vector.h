@@ -38,4 +38,20 @@ void end_run(std::uint32_t &a, std::uint32_t &b, std::size_t run, std::uint32_t 
     b %= adler32_bounds::modulus;
 }
 
+// Under eight bytes plain additions are quicker than gathering the lanes of
+// a vector.
+constexpr std::size_t few_bytes = 8;
+
+std::uint32_t add_few(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    if (length == 0)
+        return adler;
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    for (std::size_t i = 0; i < length; ++i) {
+        a += data[i];
+        b += a;
+    }
+    return (b % adler32_bounds::modulus) << 16 | a % adler32_bounds::modulus;
+}
+
 } // namespace

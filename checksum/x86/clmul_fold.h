@@ -5,42 +5,31 @@
 // has internal linkage, so each unit keeps its own copy built for its own
 // instruction set.
 //
-// Several blocks are carried side by side so that the products overlap; at
-// the end they are folded into one block, which is congruent to the whole
-// message so far. The portable kernel then takes that block as a 16-byte
-// message from state zero, and the last bytes after it.
+// Inputs of 16 bytes or more are folded: several vectors side by side while
+// the input is long enough for them to pay, one 128-bit block at a time
+// after that, the last partial block with an overlapping load, and the one
+// block left is reduced to the register with multiplications. Shorter inputs
+// are read with loads that stay within them and reduced the same way.
 
 #include <immintrin.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "folding.h"
-#include "kernels.h"
+#include "short_loads.h"
+#include "slicing.h"
 
 namespace {
 
 using folding::multipliers;
 
-// Where each CRC's register enters the first block.
-struct reflected_crc32 : folding::crc32 {
-    // XORed into the first four message bytes.
-    static __m128i initial(std::uint32_t reg) { return _mm_cvtsi32_si128(static_cast<int>(reg)); }
-
-    static constexpr kernel_function *portable = crc32_kernels::portable;
-};
-
-struct augmented_crc16c : folding::crc16c {
-    // R * x^128 mod G, folded into the low 32 bits of the first block.
-    static __m128i initial(std::uint32_t reg)
-    {
-        return _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(reg)),
-                                    _mm_cvtsi64_si128(static_cast<long long>(ahead[16])), 0x00);
-    }
-
-    static constexpr kernel_function *portable = crc16c_kernels::portable;
-};
+// The multipliers of a fold by `bits`, fixed at compile time (the
+// derivation is a loop of that many steps).
+template <typename Order, unsigned bits>
+inline constexpr multipliers across = Order::fold_by(bits);
 
 // 128-bit blocks one at a time.
 struct xmm {
@@ -49,10 +38,10 @@ struct xmm {
 
     static vector load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
 
-    static vector reverse_bytes(vector v)
-    {
-        return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    }
+    // Bytes 15 down to 0.
+    static vector reverse_control() { return _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+
+    static vector reverse_bytes(vector v) { return _mm_shuffle_epi8(v, reverse_control()); }
 
     static vector broadcast(multipliers m)
     {
@@ -85,19 +74,9 @@ struct ymm {
 
     static vector load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
 
-    static vector reverse_bytes(vector v)
-    {
-        // Bytes 15 down to 0 of each 128-bit lane.
-        const __m256i reverse = _mm256_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F, 0x0001020304050607,
-                                                  0x08090A0B0C0D0E0F);
-        return _mm256_shuffle_epi8(v, reverse);
-    }
-
-    static vector broadcast(multipliers m)
-    {
-        const auto low = static_cast<long long>(m.low), high = static_cast<long long>(m.high);
-        return _mm256_set_epi64x(high, low, high, low);
-    }
+    // Each 128-bit lane as xmm has it.
+    static vector reverse_bytes(vector v) { return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(xmm::reverse_control())); }
+    static vector broadcast(multipliers m) { return _mm256_broadcastsi128_si256(xmm::broadcast(m)); }
 
     static vector fold(vector block, vector by, vector next)
     {
@@ -127,19 +106,9 @@ struct zmm {
 
     static vector load(const unsigned char *at) { return _mm512_loadu_si512(at); }
 
-    static vector reverse_bytes(vector v)
-    {
-        // Bytes 15 down to 0 of each 128-bit lane.
-        const __m512i reverse = _mm512_set4_epi64(0x0001020304050607, 0x08090A0B0C0D0E0F, 0x0001020304050607,
-                                                  0x08090A0B0C0D0E0F);
-        return _mm512_shuffle_epi8(v, reverse);
-    }
-
-    static vector broadcast(multipliers m)
-    {
-        const auto low = static_cast<long long>(m.low), high = static_cast<long long>(m.high);
-        return _mm512_set4_epi64(high, low, high, low);
-    }
+    // Each 128-bit lane as xmm has it.
+    static vector reverse_bytes(vector v) { return _mm512_shuffle_epi8(v, _mm512_maskz_broadcast_i32x4(0xFFFF, xmm::reverse_control())); }
+    static vector broadcast(multipliers m) { return _mm512_maskz_broadcast_i32x4(0xFFFF, xmm::broadcast(m)); }
 
     static vector fold(vector block, vector by, vector next)
     {
@@ -171,66 +140,213 @@ struct zmm {
 };
 #endif
 
+
+// Where each CRC's register enters, and how the last block is reduced to it.
+struct reflected_crc32 : folding::crc32 {
+    // XORed into the first four message bytes.
+    static __m128i initial(std::uint32_t reg) { return _mm_cvtsi32_si128(static_cast<int>(reg)); }
+
+    // A block with its first `length` bytes (1 to 15) removed and `last`,
+    // the 16 message bytes that end at the same place, appended: as the
+    // removed bytes, top-aligned, 128 bits ahead of the rest.
+    static __m128i append(__m128i block, __m128i last, std::size_t length)
+    {
+        const __m128i ahead = shift_bytes(block, length);
+        const __m128i rest = _mm_blendv_epi8(last, shift_bytes(block, 16 + length), load_control(shift_controls + length));
+        return xmm::fold(ahead, xmm::broadcast(across<folding::crc32, 128>), rest);
+    }
+
+    // U of 64 bits in the low lane, reflected: U mod G, the register.
+    static std::uint32_t barrett(__m128i u)
+    {
+        const __m128i constants =
+            _mm_set_epi64x(static_cast<long long>(barrett_generator), static_cast<long long>(barrett_quotient));
+        const __m128i quotient = _mm_blend_epi16(_mm_setzero_si128(), _mm_clmulepi64_si128(u, constants, 0x00), 0x03);
+        return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(u, _mm_clmulepi64_si128(quotient, constants, 0x10)), 1));
+    }
+
+    static std::uint32_t reduce(__m128i block)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top = _mm_unpacklo_epi32(block, zero), low = _mm_unpackhi_epi32(block, zero);
+        const __m128i third = _mm_clmulepi64_si128(low, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00);
+        return barrett(xmm::fold(top, xmm::broadcast(reduce_top_pieces), _mm_xor_si128(third, _mm_srli_si128(block, 12))));
+    }
+
+    // 1 to 15 bytes: the register enters the first four, and the message, at
+    // the top of a block, is reduced. Under four bytes a few table lookups
+    // are quicker than any multiplication.
+    static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
+    {
+        if (length < 4)
+            return slicing::crc32_bytes(reg, data, length);
+        const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
+        if (length == 4)
+            return barrett(message);
+        if (length <= 8) {
+            // At the top of the low lane, the low half of a block whose high
+            // half is zero: only its third piece needs a product.
+            const __m128i low = _mm_sll_epi64(message, _mm_cvtsi32_si128(static_cast<int>(64 - 8 * length)));
+            const __m128i third = _mm_blend_epi16(_mm_setzero_si128(), low, 0x03);
+            return barrett(_mm_xor_si128(_mm_clmulepi64_si128(third, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00),
+                                         _mm_srli_epi64(low, 32)));
+        }
+        return reduce(shift_bytes(message, length));
+    }
+};
+
+struct augmented_crc16c : folding::crc16c {
+    // R * x^(8n) mod G for a register R ahead of n bytes, n up to 16.
+    static __m128i ahead_of(std::uint32_t reg, std::size_t bytes)
+    {
+        return _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(reg)),
+                                    _mm_cvtsi64_si128(static_cast<long long>(ahead[bytes])), 0x00);
+    }
+
+    // R * x^128 mod G, folded into the low 32 bits of the first block.
+    static __m128i initial(std::uint32_t reg) { return ahead_of(reg, 16); }
+
+    // As for CRC-32, with the bytes of a block in reverse order.
+    static __m128i append(__m128i block, __m128i last, std::size_t length)
+    {
+        const __m128i ahead = shift_bytes(block, 32 - length);
+        const __m128i rest = _mm_blendv_epi8(shift_bytes(block, 16 - length), xmm::reverse_bytes(last),
+                                             load_control(shift_controls + 16 - length));
+        return xmm::fold(ahead, xmm::broadcast(across<folding::crc16c, 128>), rest);
+    }
+
+    // U of 64 bits in the low lane: U mod G.
+    static std::uint32_t barrett(__m128i u)
+    {
+        const __m128i constants =
+            _mm_set_epi64x(static_cast<long long>(barrett_generator), static_cast<long long>(barrett_quotient));
+        const __m128i quotient = _mm_clmulepi64_si128(u, constants, 0x00); // in the high lane
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_xor_si128(u, _mm_clmulepi64_si128(quotient, constants, 0x11)))) &
+               0xFFFF;
+    }
+
+    static std::uint32_t reduce(__m128i block)
+    {
+        const __m128i high_halves = _mm_unpackhi_epi32(block, _mm_setzero_si128());
+        return barrett(xmm::fold(high_halves, xmm::broadcast(reduce_high_half), block));
+    }
+
+    // 1 to 15 bytes at the bottom of a block, the register ahead of them.
+    static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
+    {
+        const __m128i message = _mm_shuffle_epi8(load_short(data, length), load_control(reverse_controls + 16 - length));
+        if (length <= 6) // R * x^(8n) still within 64 bits
+            return barrett(_mm_xor_si128(message, _mm_cvtsi64_si128(static_cast<long long>(std::uint64_t{reg} << (8 * length)))));
+        return reduce(_mm_xor_si128(message, ahead_of(reg, length)));
+    }
+};
+
 template <typename Order, typename Vector>
 typename Vector::vector load(const unsigned char *at)
 {
-    if constexpr (!Order::reflected)
-        return Vector::reverse_bytes(Vector::load(at));
-    else
+    if constexpr (Order::reflected)
         return Vector::load(at);
+    else
+        return Vector::reverse_bytes(Vector::load(at));
 }
 
-// Folds `lanes` vectors side by side while at least that many remain, then
-// one vector at a time, then one 128-bit block at a time, and hands the
-// folded block and the last bytes to the portable kernel. Inputs shorter
-// than `lanes` vectors go to `narrower` instead.
-template <typename Order, typename Vector, std::size_t lanes>
-std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length, kernel_function *narrower)
-{
-    using vector = typename Vector::vector;
-    constexpr std::size_t stride = lanes * Vector::bytes;
-    if (length < stride)
-        return narrower(state, data, length);
+// `lanes` vectors of `Vector` side by side, used from lanes * Vector::bytes
+// bytes on.
+template <typename Vector, std::size_t vector_lanes>
+struct tier {
+    using vector = Vector;
+    static constexpr std::size_t lanes = vector_lanes;
+    static constexpr std::size_t stride = lanes * Vector::bytes;
+};
 
+// f(i) for each lane i, i a compile-time constant.
+template <std::size_t lanes, typename F>
+[[gnu::always_inline]] inline void each_lane(F f)
+{
+    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
+        std::make_index_sequence<lanes>{});
+}
+
+// Vectors first to first + half - 1 moved onto the next half, and so on
+// down to one.
+template <typename Order, typename Vector, std::size_t half, std::size_t first, std::size_t lanes>
+[[gnu::always_inline]] inline void halve(typename Vector::vector (&sum)[lanes])
+{
+    const typename Vector::vector by = Vector::broadcast(across<Order, static_cast<unsigned>(8 * Vector::bytes * half)>);
+    each_lane<half>([&](auto i) { sum[first + i + half] = Vector::fold(sum[first + i], by, sum[first + i + half]); });
+    if constexpr (half > 1)
+        halve<Order, Vector, half / 2, first + half>(sum);
+}
+
+// What is left of an input after its first bytes were folded into `block`.
+struct folded {
+    __m128i block;
+    const unsigned char *data;
+    std::size_t length;
+};
+
+// Folds the input with the tier's vectors while a stride remains, then one
+// vector at a time, into one 128-bit block. `initial` enters the first
+// block. The input must be a stride long at least.
+template <typename Order, typename Tier>
+[[gnu::always_inline]] inline folded fold_vectors(__m128i initial, const unsigned char *data, std::size_t length)
+{
+    using Vector = typename Tier::vector;
+    using vector = typename Vector::vector;
+    constexpr std::size_t lanes = Tier::lanes, stride = Tier::stride;
+
+    // Every index below is a constant (each_lane), so that the vectors stay
+    // in registers.
     vector sum[lanes];
-    for (std::size_t i = 0; i < lanes; ++i)
-        sum[i] = load<Order, Vector>(data + i * Vector::bytes);
-    sum[0] = Vector::exclusive_or(sum[0], Vector::widen(Order::initial(state)));
+    each_lane<lanes>([&](auto i) { sum[i] = load<Order, Vector>(data + i * Vector::bytes); });
+    sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
     data += stride;
     length -= stride;
 
-    constexpr multipliers across_stride = Order::fold_by(8 * stride);
-    while (length >= stride) {
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = Vector::fold(sum[i], Vector::broadcast(across_stride), load<Order, Vector>(data + i * Vector::bytes));
-        data += stride;
-        length -= stride;
-    }
+    const vector across_stride = Vector::broadcast(across<Order, 8 * stride>);
+    for (; length >= stride; data += stride, length -= stride)
+        each_lane<lanes>([&](auto i) { sum[i] = Vector::fold(sum[i], across_stride, load<Order, Vector>(data + i * Vector::bytes)); });
 
-    // Every vector moved at once onto the last, each by its own distance.
-    constexpr auto onto_last = [] {
-        std::array<multipliers, lanes - 1> by{};
-        for (std::size_t i = 0; i + 1 < lanes; ++i)
-            by[i] = Order::fold_by(static_cast<unsigned>(8 * Vector::bytes * (lanes - 1 - i)));
-        return by;
-    }();
-    vector folded = sum[lanes - 1];
-    for (std::size_t i = 0; i + 1 < lanes; ++i)
-        folded = Vector::fold(sum[i], Vector::broadcast(onto_last[i]), folded);
-    constexpr multipliers across_vector = Order::fold_by(8 * Vector::bytes);
+    // Halving: each vector of the first half moved onto its partner in the
+    // second, so that the products of one step overlap, until the last
+    // vector holds them all.
+    halve<Order, Vector, lanes / 2, 0>(sum);
+    vector last = sum[lanes - 1];
+    const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
     for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
-        folded = Vector::fold(folded, Vector::broadcast(across_vector), load<Order, Vector>(data));
+        last = Vector::fold(last, across_vector, load<Order, Vector>(data));
+    return {Vector::template narrow<Order>(last), data, length};
+}
 
-    __m128i block = Vector::template narrow<Order>(folded);
-    constexpr multipliers across_block = Order::fold_by(128);
-    for (; length >= 16; data += 16, length -= 16)
-        block = xmm::fold(block, xmm::broadcast(across_block), load<Order, xmm>(data));
+// The first tier whose stride the input reaches folds it; below all of them
+// the first block is taken as it is.
+template <typename Order, typename Tier, typename... Narrower>
+[[gnu::always_inline]] inline folded fold_first(__m128i initial, const unsigned char *data, std::size_t length)
+{
+    if (length >= Tier::stride)
+        return fold_vectors<Order, Tier>(initial, data, length);
+    if constexpr (sizeof...(Narrower) > 0)
+        return fold_first<Order, Narrower...>(initial, data, length);
+    else
+        return {_mm_xor_si128(load<Order, xmm>(data), initial), data + 16, length - 16};
+}
 
-    alignas(16) unsigned char bytes[16];
-    if constexpr (!Order::reflected)
-        block = xmm::reverse_bytes(block);
-    _mm_store_si128(reinterpret_cast<__m128i *>(bytes), block);
-    return Order::portable(Order::portable(0, bytes, 16), data, length);
+// A whole kernel: the register `state` and `length` bytes at `data` to the
+// new register, with the tiers given, widest first.
+template <typename Order, typename... Tiers>
+std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
+{
+    if (length == 0)
+        return state;
+    if (length < 16)
+        return Order::short_input(state, data, length);
+    auto [block, rest, left] = fold_first<Order, Tiers...>(Order::initial(state), data, length);
+    const __m128i across_block = xmm::broadcast(across<Order, 128>);
+    for (; left >= 16; rest += 16, left -= 16)
+        block = xmm::fold(block, across_block, load<Order, xmm>(rest));
+    if (left > 0)
+        block = Order::append(block, xmm::load(rest + left - 16), left);
+    return Order::reduce(block);
 }
 
 } // namespace

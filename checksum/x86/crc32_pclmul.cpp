@@ -4,6 +4,7 @@
 
 std::uint32_t x86::crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    // Eight blocks side by side cover the latency of the multiplier.
-    return fold<reflected_crc32, xmm, 8>(reg, data, length, crc32_kernels::portable);
+    // Eight blocks side by side cover the latency of the multiplier; four
+    // already pay from 64 bytes.
+    return fold<reflected_crc32, tier<xmm, 8>, tier<xmm, 4>>(reg, data, length);
 }

@@ -5,7 +5,8 @@
 
 std::uint32_t x86::crc32_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    // Eight registers, 512 bytes, side by side; shorter inputs go to the
-    // 128-bit kernel, which every CPU with VPCLMULQDQ can run.
-    return fold<reflected_crc32, zmm, 8>(reg, data, length, x86::crc32_pclmul);
+    // Eight registers side by side from 512 bytes on; below that, four
+    // 128-bit blocks pay from 64 bytes, and the setup of the wide registers
+    // would not.
+    return fold<reflected_crc32, tier<zmm, 8>, tier<zmm, 4>, tier<zmm, 2>, tier<xmm, 4>>(reg, data, length);
 }

@@ -1,0 +1,66 @@
+#pragma once
+// Inputs shorter than a vector, read without touching a byte outside them,
+// and the byte shuffles that place them; for the CRC and the Adler-32 units,
+// included after their target flags are set (SSE4.1 at least), with internal
+// linkage so that each unit keeps its own copy.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "little_endian.h"
+
+namespace {
+
+// A 16-byte shuffle control loaded at shift_controls + k: byte i takes byte
+// i + k - 16 of the source, and is zero where that is outside 0 to 15. So
+// k = 16 + s moves the bytes down by s, and k = 16 - s moves them up by s;
+// where the control's top bit is set, the byte is zero.
+alignas(16) constexpr unsigned char shift_controls[48] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+};
+
+// Loaded at reverse_controls + 16 - n: the first n bytes in reverse order at
+// the bottom, zero above.
+alignas(16) constexpr unsigned char reverse_controls[32] = {
+    15,   14,   13,   12,   11,   10,   9,    8,    7,    6,    5,    4,    3,    2,    1,    0,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+};
+
+inline __m128i load_control(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+
+// v shuffled by the control at shift_controls + at.
+inline __m128i shift_bytes(__m128i v, std::size_t at) { return _mm_shuffle_epi8(v, load_control(shift_controls + at)); }
+
+// The `length` bytes at `data`, 1 to 15, in the low bytes of a vector, zero
+// above: two overlapping loads of 8 or 4 bytes, or three single bytes.
+inline __m128i load_short(const unsigned char *data, std::size_t length)
+{
+    const unsigned char *end = data + length;
+    if (length >= 8) {
+        // The last eight bytes moved down onto bytes 8 to length - 1 (in two
+        // steps, as a shift by 64 would be undefined at length 8).
+        const std::uint64_t high = (load_little_endian<std::uint64_t>(end - 8) >> (8 * (15 - length))) >> 8;
+        return _mm_set_epi64x(static_cast<long long>(high),
+                              static_cast<long long>(load_little_endian<std::uint64_t>(data)));
+    }
+    std::uint64_t low;
+    if (length >= 4)
+        low = load_little_endian<std::uint32_t>(data) |
+              std::uint64_t{load_little_endian<std::uint32_t>(end - 4)} << (8 * (length - 4));
+    else
+        low = std::uint64_t{data[0]} | std::uint64_t{data[length / 2]} << (8 * (length / 2)) |
+              std::uint64_t{end[-1]} << (8 * (length - 1));
+    return _mm_cvtsi64_si128(static_cast<long long>(low));
+}
+
+// The same bytes at the top of the vector, zero below.
+inline __m128i load_short_at_top(const unsigned char *data, std::size_t length)
+{
+    return shift_bytes(load_short(data, length), length);
+}
+
+} // namespace

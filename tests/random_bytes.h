@@ -1,0 +1,14 @@
+#pragma once
+// Random test data from a seeded generator, the same on every run.
+
+#include <cstddef>
+#include <random>
+#include <vector>
+
+inline std::vector<unsigned char> random_bytes(std::mt19937 &random, std::size_t length)
+{
+    std::vector<unsigned char> data(length);
+    for (auto &byte : data)
+        byte = static_cast<unsigned char>(random());
+    return data;
+}
