@@ -31,18 +31,24 @@ CHECKSUM = ROOT / "checksum"
 
 # Kernel, the unit that holds it, the function whose loop is measured, the
 # bytes that one pass of that loop consumes, and how to tell the loop: the
-# innermost loop with that many of that instruction (PMULL2 counted as
-# PMULL, UADDW2 as UADDW), or for the portable kernels the longest one.
+# innermost loop with these counts of these instructions (PMULL2 counted as
+# PMULL, UADDW2 as UADDW), or for the portable kernels the longest one. The
+# CRC-32 PMULL kernels have two: chunks of 3968 bytes, where the CRC32
+# instructions run beside the folding, and below that folding alone.
 KERNELS = [
-    ("crc32 pmull", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128, ("pmull", 16)),
-    ("crc32 pmull-eor3", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128, ("pmull", 16)),
-    ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, ("crc32x", 3)),
+    ("crc32 pmull, chunks", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
+    ("crc32 pmull, folding", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128, {"pmull": 16, "crc32x": 0}),
+    ("crc32 pmull-eor3, chunks", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
+     {"pmull": 16, "crc32x": 15}),
+    ("crc32 pmull-eor3, folding", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128,
+     {"pmull": 16, "crc32x": 0}),
+    ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, {"crc32x": 3}),
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
-    ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128, ("pmull", 16)),
-    ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, ("pmull", 16)),
+    ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128, {"pmull": 16}),
+    ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, {"pmull": 16}),
     ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
-    ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, ("uaddw", 8)),
-    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128, ("udot", 16)),
+    ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, {"uaddw": 8}),
+    ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128, {"udot": 16}),
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
@@ -108,10 +114,10 @@ def main_loop(body, key):
                     for s, e in innermost]
     if key is None:
         return max(instructions, key=len)
-    name, count = key
-    found = [loop for loop in instructions if sum(mnemonic(line) == name for line in loop) == count]
+    found = [loop for loop in instructions
+             if all(sum(mnemonic(line) == name for line in loop) == count for name, count in key.items())]
     if len(found) != 1:
-        sys.exit(f"{len(found)} loops with {count} {name}")
+        sys.exit(f"{len(found)} loops with {key}")
     return found[0]
 
 

@@ -39,13 +39,51 @@ std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::siz
     return crc32_chain(reg, data, length);
 }
 
+// The register of a folded block: the block as a 16-byte message from a
+// zero register.
+std::uint32_t reduce(uint8x16_t block)
+{
+    const uint64x2_t halves = vreinterpretq_u64_u8(block);
+    return __crc32d(__crc32d(0, vgetq_lane_u64(halves, 0)), vgetq_lane_u64(halves, 1));
+}
+
+// Long inputs go in chunks, where the CRC32 instructions, on the integer
+// pipes, and PMULL, on the vector pipes, work at once: each pass folds 128
+// bytes of the chunk's first part into eight lanes and takes five words of
+// each of the three parts after it into three CRC32X chains, about as long
+// as the products take. At the end of the chunk the lanes are reduced to a
+// register, the four registers are moved ahead over the parts after them and
+// added.
+constexpr std::size_t passes = 16, words_per_pass = 5;
+constexpr std::size_t folded_bytes = stride * passes, chained_bytes = 8 * words_per_pass * passes;
+constexpr std::size_t chunk_bytes = folded_bytes + chains * chained_bytes;
+
+std::uint32_t crc32_chunk(std::uint32_t reg, const unsigned char *data)
+{
+    const unsigned char *chained = data + folded_bytes;
+    three_registers r{0, 0, 0};
+    side_by_side<reflected_crc32, lanes_wide> blocks(reg, data);
+    advance_chains(r, chained, chained_bytes, 8 * words_per_pass);
+    for (std::size_t pass = 1; pass < passes; ++pass) {
+        blocks.fold_in(data + stride * pass);
+        advance_chains(r, chained + 8 * words_per_pass * pass, chained_bytes, 8 * words_per_pass);
+    }
+    constexpr auto ahead = [](std::size_t bytes) {
+        return reflected_crc32::x_pow_mod_reflected(static_cast<unsigned>(8 * bytes - 33));
+    };
+    const uint64x2_t moved =
+        veorq_u64(veorq_u64(multiply(reduce(blocks.narrow()), ahead(chains * chained_bytes)),
+                            multiply(r.first, ahead(2 * chained_bytes))),
+                  multiply(r.second, ahead(chained_bytes)));
+    return __crc32d(0, vgetq_lane_u64(moved, 0)) ^ r.third;
+}
+
 std::uint32_t crc32_fold(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    if (length < stride)
-        return crc32_words(reg, data, length);
-    const uint64x2_t block = vreinterpretq_u64_u8(fold_blocks<reflected_crc32>(reg, data, length));
-    // The block as a 16-byte message from a zero register.
-    reg = __crc32d(__crc32d(0, vgetq_lane_u64(block, 0)), vgetq_lane_u64(block, 1));
+    for (; length >= chunk_bytes; data += chunk_bytes, length -= chunk_bytes)
+        reg = crc32_chunk(reg, data);
+    if (length >= stride)
+        reg = reduce(fold_blocks<reflected_crc32>(reg, data, length));
     return crc32_words(reg, data, length);
 }
 

@@ -37,14 +37,21 @@ struct three_registers {
     std::uint32_t first, second, third;
 };
 
-three_registers crc32_three_chains(std::uint32_t reg, const unsigned char *data, std::size_t part)
+// The three chains over `bytes` more bytes (a multiple of 8) of each part,
+// from `at`, `at + part` and `at + 2 part` on.
+void advance_chains(three_registers &r, const unsigned char *at, std::size_t part, std::size_t bytes)
 {
-    three_registers r{reg, 0, 0};
-    for (const unsigned char *at = data, *end = data + part; at != end; at += 8) {
+    for (const unsigned char *end = at + bytes; at != end; at += 8) {
         r.first = __crc32d(r.first, load_word<std::uint64_t>(at));
         r.second = __crc32d(r.second, load_word<std::uint64_t>(at + part));
         r.third = __crc32d(r.third, load_word<std::uint64_t>(at + 2 * part));
     }
+}
+
+three_registers crc32_three_chains(std::uint32_t reg, const unsigned char *data, std::size_t part)
+{
+    three_registers r{reg, 0, 0};
+    advance_chains(r, data, part, part);
     return r;
 }
 

@@ -70,35 +70,56 @@ uint8x16_t fold(uint8x16_t block, uint64x2_t by, uint8x16_t next)
 // for short inputs.
 constexpr std::size_t lanes_wide = 8, stride = 16 * lanes_wide;
 
+// `lanes` blocks carried side by side, 16 * lanes bytes at a time.
+template <typename Order, std::size_t lanes>
+struct side_by_side {
+    uint8x16_t sum[lanes];
+
+    // The first blocks, at `at`, the register `state` XORed into the first.
+    side_by_side(std::uint32_t state, const unsigned char *at)
+    {
+        for (std::size_t i = 0; i < lanes; ++i)
+            sum[i] = Order::load(at + 16 * i);
+        sum[0] = veorq_u8(sum[0], Order::initial(state));
+    }
+
+    // The next blocks, at `at`: each sum moved over them and added.
+    void fold_in(const unsigned char *at)
+    {
+        const uint64x2_t across_lanes = broadcast(Order::fold_by(128 * lanes));
+        for (std::size_t i = 0; i < lanes; ++i)
+            sum[i] = fold(sum[i], across_lanes, Order::load(at + 16 * i));
+    }
+
+    // One block: every sum moved at once onto the last, each by its own
+    // distance.
+    uint8x16_t narrow() const
+    {
+        constexpr auto onto_last = [] {
+            std::array<multipliers, lanes - 1> by{};
+            for (std::size_t i = 0; i + 1 < lanes; ++i)
+                by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
+            return by;
+        }();
+        uint8x16_t block = sum[lanes - 1];
+        for (std::size_t i = 0; i + 1 < lanes; ++i)
+            block = fold(sum[i], broadcast(onto_last[i]), block);
+        return block;
+    }
+};
+
 // Folds `lanes` blocks side by side, the register `state` XORed into the
-// first, while that many remain, then moves every block at once onto the
-// last, each by its own distance. Needs 16 * lanes bytes at least; leaves
-// `data` and `length` after the blocks it took.
+// first, while that many remain, and returns them as one. Needs 16 * lanes
+// bytes at least; leaves `data` and `length` after the blocks it took.
 template <typename Order, std::size_t lanes>
 uint8x16_t fold_lanes(std::uint32_t state, const unsigned char *&data, std::size_t &length)
 {
-    uint8x16_t sum[lanes];
-    for (std::size_t i = 0; i < lanes; ++i)
-        sum[i] = Order::load(data + 16 * i);
-    sum[0] = veorq_u8(sum[0], Order::initial(state));
+    side_by_side<Order, lanes> blocks(state, data);
     data += 16 * lanes;
     length -= 16 * lanes;
-
-    const uint64x2_t across_lanes = broadcast(Order::fold_by(128 * lanes));
     for (; length >= 16 * lanes; data += 16 * lanes, length -= 16 * lanes)
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = fold(sum[i], across_lanes, Order::load(data + 16 * i));
-
-    constexpr auto onto_last = [] {
-        std::array<multipliers, lanes - 1> by{};
-        for (std::size_t i = 0; i + 1 < lanes; ++i)
-            by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
-        return by;
-    }();
-    uint8x16_t block = sum[lanes - 1];
-    for (std::size_t i = 0; i + 1 < lanes; ++i)
-        block = fold(sum[i], broadcast(onto_last[i]), block);
-    return block;
+        blocks.fold_in(data);
+    return blocks.narrow();
 }
 
 // Folds every whole 16-byte block: eight side by side from 128 bytes, four
