@@ -1,6 +1,7 @@
 #pragma once
 // The CRC-32 kernel of the crc32_pmull units, built with the CRC extension:
-// PMULL folding from eight blocks up, the ARMv8 CRC32 instructions for
+// chunks where PMULL folding and the ARMv8 CRC32 instructions run at once,
+// PMULL folding alone from eight blocks up, and the CRC32 instructions for
 // shorter inputs, for the folded block and for the bytes after it, where
 // they are as fast as folding one block at a time and need no setup.
 // Internal linkage, as pmull_fold.h.
@@ -18,7 +19,8 @@ namespace {
 // the rule of the fold multipliers.
 constexpr std::size_t chains = 3, least_words_per_chain = 2;
 
-// ahead_by_words[w]: the multiplier that moves a register over w words of 8 bytes.
+// ahead_by_words[w]: the multiplier that moves a register over w words of 8
+// bytes.
 constexpr auto ahead_by_words = [] {
     std::array<std::uint64_t, 2 * (stride / (chains * 8)) + 1> multipliers{};
     for (unsigned words = 1; words < multipliers.size(); ++words)
@@ -31,7 +33,8 @@ std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::siz
     if (length >= chains * 8 * least_words_per_chain) {
         const std::size_t words = length / (chains * 8), part = 8 * words;
         const auto [first, second, third] = crc32_three_chains(reg, data, part);
-        const uint64x2_t moved = veorq_u64(multiply(first, ahead_by_words[2 * words]), multiply(second, ahead_by_words[words]));
+        const uint64x2_t moved =
+            veorq_u64(multiply(first, ahead_by_words[2 * words]), multiply(second, ahead_by_words[words]));
         reg = __crc32d(0, vgetq_lane_u64(moved, 0)) ^ third;
         data += chains * part;
         length -= chains * part;
@@ -58,6 +61,16 @@ constexpr std::size_t passes = 16, words_per_pass = 5;
 constexpr std::size_t folded_bytes = stride * passes, chained_bytes = 8 * words_per_pass * passes;
 constexpr std::size_t chunk_bytes = folded_bytes + chains * chained_bytes;
 
+// ahead_by_parts[p]: the multiplier that moves a register over p parts.
+constexpr auto ahead_by_parts = [] {
+    std::array<std::uint64_t, chains + 1> multipliers{};
+    for (std::size_t parts = 1; parts < multipliers.size(); ++parts) {
+        const auto bits = static_cast<unsigned>(8 * chained_bytes * parts);
+        multipliers[parts] = reflected_crc32::x_pow_mod_reflected(bits - 33);
+    }
+    return multipliers;
+}();
+
 std::uint32_t crc32_chunk(std::uint32_t reg, const unsigned char *data)
 {
     const unsigned char *chained = data + folded_bytes;
@@ -68,13 +81,9 @@ std::uint32_t crc32_chunk(std::uint32_t reg, const unsigned char *data)
         blocks.fold_in(data + stride * pass);
         advance_chains(r, chained + 8 * words_per_pass * pass, chained_bytes, 8 * words_per_pass);
     }
-    constexpr auto ahead = [](std::size_t bytes) {
-        return reflected_crc32::x_pow_mod_reflected(static_cast<unsigned>(8 * bytes - 33));
-    };
-    const uint64x2_t moved =
-        veorq_u64(veorq_u64(multiply(reduce(blocks.narrow()), ahead(chains * chained_bytes)),
-                            multiply(r.first, ahead(2 * chained_bytes))),
-                  multiply(r.second, ahead(chained_bytes)));
+    const uint64x2_t moved = veorq_u64(veorq_u64(multiply(reduce(blocks.narrow()), ahead_by_parts[3]),
+                                                 multiply(r.first, ahead_by_parts[2])),
+                                       multiply(r.second, ahead_by_parts[1]));
     return __crc32d(0, vgetq_lane_u64(moved, 0)) ^ r.third;
 }
 

@@ -86,9 +86,9 @@ struct side_by_side {
     // The next blocks, at `at`: each sum moved over them and added.
     void fold_in(const unsigned char *at)
     {
-        const uint64x2_t across_lanes = broadcast(Order::fold_by(128 * lanes));
+        constexpr multipliers across_lanes = Order::fold_by(128 * lanes);
         for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = fold(sum[i], across_lanes, Order::load(at + 16 * i));
+            sum[i] = fold(sum[i], broadcast(across_lanes), Order::load(at + 16 * i));
     }
 
     // One block: every sum moved at once onto the last, each by its own
@@ -139,9 +139,9 @@ uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::siz
         data += 16;
         length -= 16;
     }
-    const uint64x2_t across_block = broadcast(Order::fold_by(128));
+    constexpr multipliers across_block = Order::fold_by(128);
     for (; length >= 16; data += 16, length -= 16)
-        block = fold(block, across_block, Order::load(data));
+        block = fold(block, broadcast(across_block), Order::load(data));
     return block;
 }
 
