@@ -36,8 +36,6 @@ constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
 static_assert(std::size_t{4} * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
 static_assert(std::size_t{4} * 255 * group_words * 8 < 0x10000);
 
-using chosen = chosen_kernel<architecture::adler32>;
-
 } // namespace
 
 std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char *data, std::size_t length)
@@ -67,10 +65,6 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
     return (b << 16) | a;
 }
 
-std::span<const kernel> adler32_kernels::list() { return architecture::adler32; }
-
-void adler32_kernels::use(kernel_function *function) { chosen::use(function); }
-
 std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std::uint32_t adler)
 {
     if (length <= 0)
@@ -78,5 +72,5 @@ std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std
     // Halves of the modulus or more need no reduction first: the kernels
     // take any state (kernels.h), and reducing once at the end of a run gives
     // what reducing with the first byte gives.
-    return chosen::run(adler, data, static_cast<std::size_t>(length));
+    return chosen_kernel<architecture::adler32>::run(adler, data, static_cast<std::size_t>(length));
 }

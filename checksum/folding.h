@@ -63,6 +63,16 @@ constexpr std::uint64_t reflect(std::uint64_t value, unsigned bits)
     return reflected;
 }
 
+// x^(8n) mod G for n bytes, n from 0 to count - 1.
+template <std::size_t count>
+constexpr std::array<std::uint64_t, count> x_pow_bytes(std::uint64_t generator, unsigned width)
+{
+    std::array<std::uint64_t, count> powers{};
+    for (std::size_t n = 0; n < count; ++n)
+        powers[n] = x_pow_mod(static_cast<unsigned>(8 * n), generator, width);
+    return powers;
+}
+
 // The multipliers of one fold, for the low and the high 64-bit half of a
 // block as it lies in a vector register.
 struct multipliers {
@@ -85,6 +95,7 @@ struct crc32 {
     // + x^4 + x^2 + x + 1, with x^32 implied.
     static constexpr std::uint64_t polynomial = 0x04C11DB7;
     static constexpr bool reflected = true;
+    static constexpr std::uint64_t reflected_polynomial = reflect(polynomial, width); // 0xEDB88320
 
     // x^n mod G, reflected into 32 bits.
     static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
@@ -132,12 +143,7 @@ struct crc16c {
 
     // The register of the state R0 ahead of n more message bytes:
     // R0 * x^(8n) mod G comes from R0 times ahead[n], n from 0 to 16.
-    static constexpr std::array<std::uint64_t, 17> ahead = [] {
-        std::array<std::uint64_t, 17> powers{};
-        for (unsigned n = 0; n < powers.size(); ++n)
-            powers[n] = x_pow_mod(8 * n, polynomial, width);
-        return powers;
-    }();
+    static constexpr std::array<std::uint64_t, 17> ahead = x_pow_bytes<17>(polynomial, width);
 
     // The last block B to the register B mod G: H * x^64 + L with H split
     // into 32-bit halves, times x^96 and x^64 mod G, leaves U of 64 bits;
@@ -153,7 +159,7 @@ template <class Crc>
 constexpr std::uint64_t shift_zero_bit(std::uint64_t reg)
 {
     if constexpr (Crc::reflected)
-        return (reg & 1) ? (reg >> 1) ^ reflect(Crc::polynomial, Crc::width) : reg >> 1;
+        return (reg & 1) ? (reg >> 1) ^ Crc::reflected_polynomial : reg >> 1;
     else {
         const std::uint64_t top = std::uint64_t{1} << (Crc::width - 1);
         const std::uint64_t mask = (std::uint64_t{1} << Crc::width) - 1;

@@ -1,12 +1,13 @@
 #pragma once
-// The slicing tables of the portable CRC kernels, one copy for the whole
-// program, and their step over the last 1 to 15 bytes of an input, which the
-// vector kernels share for the shortest inputs.
+// The portable CRC kernels: slicing by 16 bytes, the tables one copy for
+// the whole program, and the step over 1 to 16 bytes, which the vector
+// kernels share for the shortest inputs.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "folding.h"
+#include "little_endian.h"
 
 namespace slicing {
 
@@ -18,11 +19,12 @@ inline constexpr auto crc16c = folding::make_slices<folding::crc16c, group_bytes
 
 // 1 to 15 bytes, each entering on its own lookup, the last with slices[0]:
 // the register enters the first four (or as many as there are), and what is
-// left of it moves down by the bytes taken.
+// left of it moves down by the bytes taken. The register's lookups come last
+// in the sum, so that only they wait for it.
 inline std::uint32_t crc32_bytes(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     std::uint32_t next = length >= 4 ? 0 : reg >> (8 * length);
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = length; i-- > 0;)
         next ^= crc32[length - 1 - i][data[i] ^ (i < 4 ? (reg >> (8 * i)) & 0xFF : 0)];
     return next;
 }
@@ -34,9 +36,44 @@ inline std::uint32_t crc16c_bytes(std::uint32_t reg, const unsigned char *data, 
 {
     const auto byte = [&](std::size_t at) -> std::uint32_t { return at < 2 ? (reg >> (8 - 8 * at)) & 0xFF : data[at - 2]; };
     std::uint32_t next = byte(length) << 8 | byte(length + 1);
-    for (std::size_t at = 0; at < length; ++at)
+    for (std::size_t at = length; at-- > 0;)
         next ^= crc16c[length - 1 - at][byte(at)];
     return next;
+}
+
+// One group of 16 bytes. Bytes 4 to 15 do not depend on the register: their
+// share is summed first, off the chain from one group to the next. The
+// register covers bytes 0 to 3.
+inline std::uint32_t crc32_group(std::uint32_t reg, const unsigned char *data)
+{
+    std::uint32_t rest = 0;
+    for (std::size_t i = 4; i < group_bytes; ++i)
+        rest ^= crc32[group_bytes - 1 - i][data[i]];
+    const std::uint32_t first = load_little_endian<std::uint32_t>(data) ^ reg;
+    return (crc32[15][first & 0xFF] ^ crc32[14][(first >> 8) & 0xFF]) ^
+           (crc32[13][(first >> 16) & 0xFF] ^ crc32[12][first >> 24]) ^ rest;
+}
+
+// (R * x^128 + M) mod G for the 16 bytes M: the register moves on by 128
+// bits, bytes 0 to 13 reduce through the tables, and bytes 14 and 15, below
+// x^16, enter as they are. Only the register's two lookups are on the chain
+// from one group to the next.
+inline std::uint32_t crc16c_group(std::uint32_t reg, const unsigned char *data)
+{
+    std::uint32_t rest = std::uint32_t{data[14]} << 8 | data[15];
+    for (std::size_t i = 0; i + 2 < group_bytes; ++i)
+        rest ^= crc16c[group_bytes - 3 - i][data[i]];
+    return crc16c[15][reg >> 8] ^ crc16c[14][reg & 0xFF] ^ rest;
+}
+
+// A whole kernel: the groups, then the bytes after them.
+template <std::uint32_t (*group)(std::uint32_t, const unsigned char *),
+          std::uint32_t (*bytes)(std::uint32_t, const unsigned char *, std::size_t)>
+std::uint32_t slice(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    for (; length >= group_bytes; data += group_bytes, length -= group_bytes)
+        reg = group(reg, data);
+    return length > 0 ? bytes(reg, data, length) : reg;
 }
 
 } // namespace slicing

@@ -112,19 +112,45 @@ TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
         }
 }
 
+// `usable` bytes between two pages that fault on any access; front is null
+// where they cannot be had.
+struct guarded_pages {
+    explicit guarded_pages(std::size_t usable)
+        : page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))), size(usable + 2 * page)
+    {
+        // cppcheck does not know that an anonymous mapping takes the
+        // descriptor -1.
+        // cppcheck-suppress invalidFunctionArg
+        mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            return;
+        auto *first = static_cast<unsigned char *>(mapping);
+        if (mprotect(first, page, PROT_NONE) == 0 && mprotect(first + page + usable, page, PROT_NONE) == 0)
+            front = first + page;
+    }
+    ~guarded_pages()
+    {
+        if (mapping != MAP_FAILED)
+            munmap(mapping, size);
+    }
+    guarded_pages(const guarded_pages &) = delete;
+    guarded_pages &operator=(const guarded_pages &) = delete;
+
+    std::size_t page, size;
+    void *mapping = MAP_FAILED;
+    unsigned char *front = nullptr;
+};
+
 // A read outside the input faults on a guard page: every length up to 640
 // and then some up to four pages, pressed against the page behind it and
 // against the page before it.
 TEST_P(KernelTest, EveryLengthBetweenGuardPages)
 {
     const auto &[e, k] = GetParam();
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t usable = 4 * page;
-    void *mapping = mmap(nullptr, usable + 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapping, MAP_FAILED);
-    auto *front = static_cast<unsigned char *>(mapping) + page;
-    ASSERT_EQ(mprotect(front - page, page, PROT_NONE), 0);
-    ASSERT_EQ(mprotect(front + usable, page, PROT_NONE), 0);
+    const std::size_t usable = 4 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const guarded_pages pages(usable);
+    ASSERT_TRUE(pages.front) << "no mapping with guard pages";
+    unsigned char *front = pages.front;
     std::mt19937 random(5);
     for (std::size_t i = 0; i < usable; ++i)
         front[i] = static_cast<unsigned char>(random());
@@ -135,7 +161,6 @@ TEST_P(KernelTest, EveryLengthBetweenGuardPages)
             ASSERT_EQ(k.run(state, start, length), e->kernel_oracle(start, length, state))
                 << "length " << length << (start == front ? " from the front page" : " up to the back page");
         }
-    munmap(mapping, usable + 2 * page);
 }
 
 // Through the public function, as the programs and library callers call it:

@@ -1,7 +1,5 @@
 // Adler-32 with 512-bit vector sums and the VNNI dot product; built with
 // -mavx512f -mavx512bw -mavx512vnni.
-#include <algorithm>
-
 #include "adler32_vector.h"
 #include "kernel_lists.h"
 
@@ -28,16 +26,12 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
         31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
         59, 60, 61, 62, 63, 64);
     const __m512i zero = _mm512_setzero_si512();
-    if (length < few_bytes)
-        return add_few(adler, data, length);
-    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    while (length >= vector_bytes) {
-        const std::size_t run = std::min(length, run_bytes) / vector_bytes * vector_bytes;
+    const auto run = [&](const unsigned char *at, std::size_t bytes) {
         __m512i sum = zero, earlier_sums = zero, weighted_even = zero, weighted_odd = zero;
-        std::size_t at = 0;
-        for (; at + 2 * vector_bytes <= run; at += 2 * vector_bytes) {
-            const __m512i even = _mm512_loadu_si512(data + at);
-            const __m512i odd = _mm512_loadu_si512(data + at + vector_bytes);
+        const unsigned char *end = at + bytes;
+        for (; at + 2 * vector_bytes <= end; at += 2 * vector_bytes) {
+            const __m512i even = _mm512_loadu_si512(at);
+            const __m512i odd = _mm512_loadu_si512(at + vector_bytes);
             earlier_sums = _mm512_add_epi32(earlier_sums, sum);
             sum = _mm512_add_epi32(sum, _mm512_sad_epu8(even, zero));
             earlier_sums = _mm512_add_epi32(earlier_sums, sum);
@@ -45,25 +39,22 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
             weighted_even = _mm512_dpbusd_epi32(weighted_even, even, weights);
             weighted_odd = _mm512_dpbusd_epi32(weighted_odd, odd, weights);
         }
-        if (at < run) {
-            const __m512i last = _mm512_loadu_si512(data + at);
+        if (at < end) {
+            const __m512i single = _mm512_loadu_si512(at);
             earlier_sums = _mm512_add_epi32(earlier_sums, sum);
-            sum = _mm512_add_epi32(sum, _mm512_sad_epu8(last, zero));
-            weighted_even = _mm512_dpbusd_epi32(weighted_even, last, weights);
+            sum = _mm512_add_epi32(sum, _mm512_sad_epu8(single, zero));
+            weighted_even = _mm512_dpbusd_epi32(weighted_even, single, weights);
         }
-        const __m512i weighted = _mm512_add_epi32(weighted_even, weighted_odd);
-        end_run(a, b, run, vector_bytes, sum_lanes(sum), sum_lanes(earlier_sums), sum_lanes(weighted));
-        data += run;
-        length -= run;
-    }
-    if (length > 0) {
-        // The last 1 to 63 bytes by a masked load, which reads no byte
-        // outside them. They weigh 64 - i where length - i is due: the
-        // difference is (64 - length) times their sum.
-        const __m512i last = _mm512_maskz_loadu_epi8((std::uint64_t{1} << length) - 1, data);
-        const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(last, zero));
-        const std::uint32_t weighted = sum_lanes(_mm512_dpbusd_epi32(zero, last, weights));
-        end_run(a, b, length, vector_bytes, sum, 0, weighted - static_cast<std::uint32_t>(vector_bytes - length) * sum);
-    }
-    return (b << 16) | a;
+        return totals{sum_lanes(sum), sum_lanes(earlier_sums), sum_lanes(_mm512_add_epi32(weighted_even, weighted_odd))};
+    };
+    // The last 1 to 63 bytes by a masked load, which reads no byte outside
+    // them. They weigh 64 - i where length - i is due: the difference is
+    // (64 - length) times their sum.
+    const auto last = [&](const unsigned char *at, std::size_t bytes) {
+        const __m512i v = _mm512_maskz_loadu_epi8((std::uint64_t{1} << bytes) - 1, at);
+        const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(v, zero));
+        const std::uint32_t weighted = sum_lanes(_mm512_dpbusd_epi32(zero, v, weights));
+        return totals{sum, 0, weighted - static_cast<std::uint32_t>(vector_bytes - bytes) * sum};
+    };
+    return sum_runs<vector_bytes, run_bytes>(adler, data, length, run, last);
 }

@@ -11,6 +11,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,32 +27,48 @@ std::uint32_t sum_lanes(__m256i v)
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
 }
 
-// A and B after a run of `run` bytes in vectors of `vector_bytes`, from the
-// lane totals of the run: the byte sums, the sums of earlier vectors and the
-// weighted bytes.
-void end_run(std::uint32_t &a, std::uint32_t &b, std::size_t run, std::uint32_t vector_bytes, std::uint32_t sums,
-             std::uint32_t earlier_sums, std::uint32_t weighted)
-{
-    b += static_cast<std::uint32_t>(run) * a + vector_bytes * earlier_sums + weighted;
-    a += sums;
-    a %= adler32_bounds::modulus;
-    b %= adler32_bounds::modulus;
-}
+// The lane totals of a run: the byte sums, the sums of earlier vectors and
+// the weighted bytes.
+struct totals {
+    std::uint32_t sums, earlier_sums, weighted;
+};
 
 // Under eight bytes plain additions are quicker than gathering the lanes of
 // a vector.
 constexpr std::size_t few_bytes = 8;
 
-std::uint32_t add_few(std::uint32_t adler, const unsigned char *data, std::size_t length)
+// The frame of both kernels: a few bytes by plain additions; runs of whole
+// vectors of `vector_bytes`, at most `run_bytes` long, whose totals
+// `run(data, bytes)` gathers; then the last bytes, fewer than a vector,
+// whose totals `last(data, length)` gathers as if they ended a vector.
+template <std::size_t vector_bytes, std::size_t run_bytes, class Run, class Last>
+std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size_t length, Run run, Last last)
 {
-    if (length == 0)
-        return adler;
     std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    for (std::size_t i = 0; i < length; ++i) {
-        a += data[i];
-        b += a;
+    if (length < few_bytes) {
+        if (length == 0)
+            return adler;
+        for (std::size_t i = 0; i < length; ++i) {
+            a += data[i];
+            b += a;
+        }
+        return (b % adler32_bounds::modulus) << 16 | a % adler32_bounds::modulus;
     }
-    return (b % adler32_bounds::modulus) << 16 | a % adler32_bounds::modulus;
+    const auto end_run = [&](std::size_t bytes, totals t) {
+        b += static_cast<std::uint32_t>(bytes) * a + static_cast<std::uint32_t>(vector_bytes) * t.earlier_sums + t.weighted;
+        a += t.sums;
+        a %= adler32_bounds::modulus;
+        b %= adler32_bounds::modulus;
+    };
+    while (length >= vector_bytes) {
+        const std::size_t bytes = std::min(length, run_bytes) / vector_bytes * vector_bytes;
+        end_run(bytes, run(data, bytes));
+        data += bytes;
+        length -= bytes;
+    }
+    if (length > 0)
+        end_run(length, last(data, length));
+    return (b << 16) | a;
 }
 
 } // namespace

@@ -235,8 +235,10 @@ struct augmented_crc16c : folding::crc16c {
     static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
     {
         const __m128i message = _mm_shuffle_epi8(load_short(data, length), load_control(reverse_controls + 16 - length));
-        if (length <= 6) // R * x^(8n) still within 64 bits
-            return barrett(_mm_xor_si128(message, _mm_cvtsi64_si128(static_cast<long long>(std::uint64_t{reg} << (8 * length)))));
+        if (length <= 6) { // R * x^(8n) still within 64 bits
+            const std::uint64_t ahead_of_message = std::uint64_t{reg} << (8 * length);
+            return barrett(_mm_xor_si128(message, _mm_cvtsi64_si128(static_cast<long long>(ahead_of_message))));
+        }
         return reduce(_mm_xor_si128(message, ahead_of(reg, length)));
     }
 };

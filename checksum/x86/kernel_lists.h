@@ -51,7 +51,9 @@ inline bool has_avx512_vnni()
 }
 
 // Folding with carry-less multiplication: 128-bit PCLMULQDQ, 256-bit
-// VPCLMULQDQ under AVX2 and 512-bit VPCLMULQDQ under AVX-512.
+// VPCLMULQDQ under AVX2 and 512-bit VPCLMULQDQ under AVX-512, both CRCs in
+// one unit for each (crc_pclmul.cpp, crc_vpclmul_avx2.cpp,
+// crc_vpclmul_avx512.cpp).
 std::uint32_t crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length);
 std::uint32_t crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length);
 std::uint32_t crc32_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length);
@@ -68,31 +70,39 @@ std::uint32_t adler32_avx512(std::uint32_t adler, const unsigned char *data, std
 
 namespace architecture {
 
-inline constexpr std::array crc32{
-#if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX512)
-    kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512},
-#endif
-#if defined(TARVO_KERNEL_CRC32_VPCLMUL_AVX2)
-    kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},
-#endif
-#if defined(TARVO_KERNEL_CRC32_PCLMUL)
-    kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul},
-#endif
-    portable_kernel<crc32_kernels::portable>,
+// Both CRCs fold in the same units, one for each width: a row of kernels
+// for each, best first, and the portable ones last.
+struct folding_kernels {
+    kernel crc32, crc16c;
 };
 
-inline constexpr std::array crc16c{
-#if defined(TARVO_KERNEL_CRC16C_VPCLMUL_AVX512)
-    kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::has_vpclmul_avx512},
+inline constexpr folding_kernels folding[] = {
+#if defined(TARVO_KERNEL_CRC_VPCLMUL_AVX512)
+    {{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512},
+     {"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::has_vpclmul_avx512}},
 #endif
-#if defined(TARVO_KERNEL_CRC16C_VPCLMUL_AVX2)
-    kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::has_vpclmul_avx2},
+#if defined(TARVO_KERNEL_CRC_VPCLMUL_AVX2)
+    {{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2},
+     {"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::has_vpclmul_avx2}},
 #endif
-#if defined(TARVO_KERNEL_CRC16C_PCLMUL)
-    kernel{"pclmul", x86::crc16c_pclmul, x86::has_pclmul},
+#if defined(TARVO_KERNEL_CRC_PCLMUL)
+    {{"pclmul", x86::crc32_pclmul, x86::has_pclmul}, {"pclmul", x86::crc16c_pclmul, x86::has_pclmul}},
 #endif
-    portable_kernel<crc16c_kernels::portable>,
+    {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
 };
+
+// One CRC's kernels from the rows.
+template <std::size_t rows>
+constexpr std::array<kernel, rows> column(const folding_kernels (&table)[rows], kernel folding_kernels::*crc)
+{
+    std::array<kernel, rows> list{};
+    for (std::size_t row = 0; row < rows; ++row)
+        list[row] = table[row].*crc;
+    return list;
+}
+
+inline constexpr std::array crc32 = column(folding, &folding_kernels::crc32);
+inline constexpr std::array crc16c = column(folding, &folding_kernels::crc16c);
 
 inline constexpr std::array adler32{
 #if defined(TARVO_KERNEL_ADLER32_AVX512)

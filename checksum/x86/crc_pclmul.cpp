@@ -1,0 +1,16 @@
+// Both CRCs folded 128 bits at a time with PCLMULQDQ; built with -mpclmul
+// -msse4.1.
+#include "clmul_fold.h"
+#include "kernel_lists.h"
+
+// Eight blocks side by side cover the latency of the multiplier; four
+// already pay from 64 bytes.
+std::uint32_t x86::crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    return fold<reflected_crc32, tier<xmm, 8>, tier<xmm, 4>>(reg, data, length);
+}
+
+std::uint32_t x86::crc16c_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    return fold<augmented_crc16c, tier<xmm, 8>, tier<xmm, 4>>(reg, data, length);
+}
