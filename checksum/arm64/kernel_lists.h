@@ -52,22 +52,16 @@ inline bool has_dotprod() { return has(hwcap_asimddp); }
 // Advanced SIMD is part of every 64-bit ARM CPU that Linux runs on.
 inline bool has_neon() { return true; }
 
-// CRC-32: folding with PMULL, the final block and the bytes after it (and
-// inputs too short to fold) with the CRC32 instructions; the second form
-// XORs the products into the next block with one EOR3.
-std::uint32_t crc32_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length);
-std::uint32_t crc32_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length);
-// CRC-32 with the CRC32 instructions alone, three chains side by side.
-std::uint32_t crc32_armv8(std::uint32_t reg, const unsigned char *data, std::size_t length);
-
-// CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
-std::uint32_t crc16c_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length);
-std::uint32_t crc16c_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length);
-
-// Adler-32: vector sums with widening pairwise adds and multiply-accumulate,
-// and with the dot-product instruction (UDOT).
-std::uint32_t adler32_neon(std::uint32_t adler, const unsigned char *data, std::size_t length);
-std::uint32_t adler32_dotprod(std::uint32_t adler, const unsigned char *data, std::size_t length);
+// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
+// beside the CRC32 instructions in long inputs, which also take the final
+// block, the bytes after it and inputs too short to fold; with EOR3 where
+// SHA3 is present; and the CRC32 instructions alone, three chains side by
+// side. CRC-16: folding with PMULL (and EOR3), the final block reduced with
+// PMULL (Barrett). Adler-32: vector sums with widening pairwise adds and
+// multiply-accumulate, or with the dot-product instruction (UDOT).
+kernel_function crc32_pmull_eor3, crc32_pmull, crc32_armv8;
+kernel_function crc16c_pmull_eor3, crc16c_pmull;
+kernel_function adler32_dotprod, adler32_neon;
 
 } // namespace arm64
 
