@@ -19,6 +19,7 @@ Needs aarch64-linux-gnu-g++ and llvm-mca (Debian: g++-aarch64-linux-gnu, llvm).
 
 import argparse
 import collections
+import itertools
 import pathlib
 import re
 import shutil
@@ -36,16 +37,16 @@ CHECKSUM = ROOT / "checksum"
 # CRC-32 PMULL kernels have two: chunks of 3968 bytes, where the CRC32
 # instructions run beside the folding, and below that folding alone.
 KERNELS = [
-    ("crc32 pmull, chunks", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
-    ("crc32 pmull, folding", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 128, {"pmull": 16, "crc32x": 0}),
-    ("crc32 pmull-eor3, chunks", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
+    ("crc32 pmull, chunks", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
+    ("crc32 pmull, folding", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 128, {"pmull": 16, "crc32x": 0}),
+    ("crc32 pmull-eor3, chunks", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
      {"pmull": 16, "crc32x": 15}),
-    ("crc32 pmull-eor3, folding", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128,
+    ("crc32 pmull-eor3, folding", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128,
      {"pmull": 16, "crc32x": 0}),
     ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, {"crc32x": 3}),
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
-    ("crc16c pmull", "arm64/crc16c_pmull.cpp", "arm64::crc16c_pmull", 128, {"pmull": 16}),
-    ("crc16c pmull-eor3", "arm64/crc16c_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, {"pmull": 16}),
+    ("crc16c pmull", "arm64/crc_pmull.cpp", "arm64::crc16c_pmull", 128, {"pmull": 16}),
+    ("crc16c pmull-eor3", "arm64/crc_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, {"pmull": 16}),
     ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
     ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, {"uaddw": 8}),
     ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128, {"udot": 16}),
@@ -81,17 +82,23 @@ def demangle(names):
 
 
 def function_body(asm, function):
-    """The instruction lines of `function` (demangled name, no arguments)."""
+    """The instruction lines of `function` (demangled name, no arguments),
+    or of the function it hands over to by a tail call."""
     lines = asm.splitlines()
     labels = [line[:-1] for line in lines if re.match(r"^[_A-Za-z][\w.$]*:$", line)]
     names = demangle(labels)
-    for i, line in enumerate(lines):
-        if line.endswith(":") and names.get(line[:-1], "").split("(")[0] == function:
-            body = []
-            for line in lines[i + 1:]:
-                if line.startswith("\t.size"):
-                    return body
-                body.append(line)
+
+    def body_at(label):
+        start = lines.index(label + ":")
+        return list(itertools.takewhile(lambda line: not line.startswith("\t.size"), lines[start + 1:]))
+
+    for label in labels:
+        if names.get(label, "").split("(")[0] == function:
+            body = body_at(label)
+            calls = [line.split()[1] for line in body if re.match(r"^\tb\s+[_A-Za-z]", line)]
+            if len(calls) == 1 and calls[0] in labels and not any(re.match(r"^\.L\d+:$", line) for line in body):
+                return body_at(calls[0])
+            return body
     sys.exit(f"{function} not found")
 
 

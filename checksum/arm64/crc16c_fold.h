@@ -1,5 +1,5 @@
 #pragma once
-// The CRC-16 kernel of the crc16c_pmull units: PMULL folding of every whole
+// The CRC-16 kernel of the crc_pmull units: PMULL folding of every whole
 // block, the bytes after the last one merged into it with byte shuffles, and
 // the final block reduced with multiplications (Barrett), all with the
 // multipliers of ../folding.h. Inputs shorter than a block are read with
@@ -23,7 +23,7 @@ std::uint32_t barrett(std::uint64_t u)
 // The register that a folded block B stands for, B mod G: the two 32-bit
 // quarters of its high half times x^64 and x^96 mod G, XORed onto the low
 // half, leave 64 bits.
-std::uint32_t reduce(uint8x16_t block)
+std::uint32_t crc16c_reduce(uint8x16_t block)
 {
     constexpr multipliers by = augmented_crc16c::reduce_high_half;
     const std::uint64_t high = vgetq_lane_u64(vreinterpretq_u64_u8(block), 1);
@@ -59,7 +59,7 @@ std::uint32_t crc16c_short(std::uint32_t reg, const unsigned char *data, std::si
         return reg;
     const uint8x16_t message = augmented_crc16c::reverse_bytes(load_top_lanes(data, length));
     const uint64x2_t block = veorq_u64(vreinterpretq_u64_u8(message), multiply(reg, augmented_crc16c::ahead[length]));
-    return length <= 8 ? barrett(vgetq_lane_u64(block, 0)) : reduce(vreinterpretq_u8_u64(block));
+    return length <= 8 ? barrett(vgetq_lane_u64(block, 0)) : crc16c_reduce(vreinterpretq_u8_u64(block));
 }
 
 std::uint32_t crc16c_fold(std::uint32_t reg, const unsigned char *data, std::size_t length)
@@ -69,7 +69,7 @@ std::uint32_t crc16c_fold(std::uint32_t reg, const unsigned char *data, std::siz
     uint8x16_t block = fold_blocks<augmented_crc16c>(reg, data, length);
     if (length > 0)
         block = append_tail(block, data + length, length);
-    return reduce(block);
+    return crc16c_reduce(block);
 }
 
 } // namespace

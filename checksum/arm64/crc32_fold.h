@@ -1,5 +1,5 @@
 #pragma once
-// The CRC-32 kernel of the crc32_pmull units, built with the CRC extension:
+// The CRC-32 kernel of the crc_pmull units, built with the CRC extension:
 // chunks where PMULL folding and the ARMv8 CRC32 instructions run at once,
 // PMULL folding alone from eight blocks up, and the CRC32 instructions for
 // shorter inputs, for the folded block and for the bytes after it, where
@@ -44,7 +44,7 @@ std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::siz
 
 // The register of a folded block: the block as a 16-byte message from a
 // zero register.
-std::uint32_t reduce(uint8x16_t block)
+std::uint32_t crc32_reduce(uint8x16_t block)
 {
     const uint64x2_t halves = vreinterpretq_u64_u8(block);
     return __crc32d(__crc32d(0, vgetq_lane_u64(halves, 0)), vgetq_lane_u64(halves, 1));
@@ -81,7 +81,7 @@ std::uint32_t crc32_chunk(std::uint32_t reg, const unsigned char *data)
         blocks.fold_in(data + stride * pass);
         advance_chains(r, chained + 8 * words_per_pass * pass, chained_bytes, 8 * words_per_pass);
     }
-    const uint64x2_t moved = veorq_u64(veorq_u64(multiply(reduce(blocks.narrow()), ahead_by_parts[3]),
+    const uint64x2_t moved = veorq_u64(veorq_u64(multiply(crc32_reduce(blocks.narrow()), ahead_by_parts[3]),
                                                  multiply(r.first, ahead_by_parts[2])),
                                        multiply(r.second, ahead_by_parts[1]));
     return __crc32d(0, vgetq_lane_u64(moved, 0)) ^ r.third;
@@ -92,7 +92,7 @@ std::uint32_t crc32_fold(std::uint32_t reg, const unsigned char *data, std::size
     for (; length >= chunk_bytes; data += chunk_bytes, length -= chunk_bytes)
         reg = crc32_chunk(reg, data);
     if (length >= stride)
-        reg = reduce(fold_blocks<reflected_crc32>(reg, data, length));
+        reg = crc32_reduce(fold_blocks<reflected_crc32>(reg, data, length));
     return crc32_words(reg, data, length);
 }
 

@@ -67,28 +67,25 @@ kernel_function adler32_dotprod, adler32_neon;
 
 namespace architecture {
 
-inline constexpr std::array crc32{
-#if defined(TARVO_KERNEL_CRC32_PMULL_EOR3)
-    kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3},
+// Both CRCs fold in the same units, one for each extension set: a row of
+// kernels for each, best first; CRC-32 has one more, which CRC-16 has no
+// counterpart of, and the portable ones are last.
+inline constexpr folding_kernels folding[] = {
+#if defined(TARVO_KERNEL_CRC_PMULL_EOR3)
+    {{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3},
+     {"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3}},
 #endif
-#if defined(TARVO_KERNEL_CRC32_PMULL)
-    kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32},
+#if defined(TARVO_KERNEL_CRC_PMULL)
+    {{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32}, {"pmull", arm64::crc16c_pmull, arm64::has_pmull}},
 #endif
 #if defined(TARVO_KERNEL_CRC32_ARMV8)
-    kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32},
+    {{"crc32", arm64::crc32_armv8, arm64::has_crc32}, {}},
 #endif
-    portable_kernel<crc32_kernels::portable>,
+    {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
 };
 
-inline constexpr std::array crc16c{
-#if defined(TARVO_KERNEL_CRC16C_PMULL_EOR3)
-    kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3},
-#endif
-#if defined(TARVO_KERNEL_CRC16C_PMULL)
-    kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull},
-#endif
-    portable_kernel<crc16c_kernels::portable>,
-};
+inline constexpr std::array crc32 = column<folding, &folding_kernels::crc32>();
+inline constexpr std::array crc16c = column<folding, &folding_kernels::crc16c>();
 
 inline constexpr std::array adler32{
 #if defined(TARVO_KERNEL_ADLER32_DOTPROD)
