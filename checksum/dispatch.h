@@ -63,8 +63,9 @@ private:
 };
 
 // Units that fold both CRCs: a row of kernels for each unit, best first, so
-// that each CRC's list is a column of the table. A cell whose `run` is null
-// holds no kernel, and the column leaves it out.
+// that each CRC's list is a column of the table. A cell whose `name` is null
+// holds no kernel, and the column leaves it out (the name tells, not the
+// function: under GCC's sanitizers a function's address is no constant).
 struct folding_kernels {
     kernel crc32, crc16c;
 };
@@ -75,13 +76,13 @@ constexpr auto column()
     constexpr std::size_t cells = [] {
         std::size_t count = 0;
         for (const folding_kernels &row : table)
-            count += (row.*crc).run != nullptr;
+            count += (row.*crc).name != nullptr;
         return count;
     }();
     std::array<kernel, cells> list{};
     std::size_t at = 0;
     for (const folding_kernels &row : table)
-        if ((row.*crc).run != nullptr)
+        if ((row.*crc).name != nullptr)
             list[at++] = row.*crc;
     return list;
 }
