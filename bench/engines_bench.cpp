@@ -109,12 +109,12 @@ std::uint32_t adler32_plain(std::uint32_t adler, const unsigned char *data, std:
 
 // The augmented CRC-16 with one 256-entry table: the top byte of the
 // register leaves, the message byte enters at the bottom.
-constexpr auto crc16_byte_table = folding::make_slices<folding::crc16c, 1>()[0];
+constexpr auto crc16c_byte_table = folding::make_slices<folding::crc16c, 1>()[0];
 
-std::uint32_t crc16_plain_table(std::uint32_t reg, const unsigned char *data, std::size_t length)
+std::uint32_t crc16c_plain_table(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
-        reg = (((reg << 8) | data[i]) & 0xFFFF) ^ crc16_byte_table[reg >> 8];
+        reg = (((reg << 8) | data[i]) & 0xFFFF) ^ crc16c_byte_table[reg >> 8];
     return reg;
 }
 
@@ -160,7 +160,7 @@ std::vector<entry> entries()
                        return reference::crc16_register(bytes, length, reg);
                    },
                    0xFFFF});
-    all.push_back({"crc16c/plain-table", crc16_plain_table, 0xFFFF});
+    all.push_back({"crc16c/plain-table", crc16c_plain_table, 0xFFFF});
 #ifdef BENCH_HAVE_ZLIB
     all.push_back({"crc32/zlib",
                    [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {

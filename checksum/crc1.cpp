@@ -36,26 +36,26 @@ constexpr std::size_t chunk_size = 8192;
 
 void print_usage()
 {
-    printf("usage : \n\ttarvo [-option] file1 [file2] ...\n\ttarvo -a file1 [file2] ...(adler32 checksum)\n\t");
-    printf("tarvo -c crc.list (verify checksum, against list)\n\n");
-    printf("\nOptions :\n\t-a : prints adler32 checksum instead of crc32\n\t");
-    printf("-2 : use crc32 checksum* (default)\n\t");
-    printf("-6 : use crc16 checksum (unimplemented)\n\t");
-    printf("-t : use crc16-ccitt checksum\n\t");
-    printf("-c : verify checksum against a given list file (unimplemented)\n\t");
-    printf("-l : prints program notice and License Agreement\n\t");
-    printf("-h : prints this help and exit\n\n");
+    print_output("usage : \n\ttarvo [-option] file1 [file2] ...\n\ttarvo -a file1 [file2] ...(adler32 checksum)\n\t");
+    print_output("tarvo -c crc.list (verify checksum, against list)\n\n");
+    print_output("\nOptions :\n\t-a : prints adler32 checksum instead of crc32\n\t");
+    print_output("-2 : use crc32 checksum* (default)\n\t");
+    print_output("-6 : use crc16 checksum (unimplemented)\n\t");
+    print_output("-t : use crc16-ccitt checksum\n\t");
+    print_output("-c : verify checksum against a given list file (unimplemented)\n\t");
+    print_output("-l : prints program notice and License Agreement\n\t");
+    print_output("-h : prints this help and exit\n\n");
 }
 
 void print_notice(const char *program)
 {
-    fprintf(stderr, "%s (%s)\tcompiled on : %s\n\n", program, release, __DATE__);
-    fprintf(stderr, "This program is free software, distributed under the MIT License:\n"
-                    "you may use, copy, modify and distribute it, provided the copyright\n"
-                    "notice and the license text travel with it. It comes WITHOUT ANY\n"
-                    "WARRANTY; see the file LICENSE for the full text.\n\n");
-    fprintf(stderr, "Get the latest version of this software at %s.\nPlease support Open Source Software!\n\n",
-            homepage);
+    print_message("%s (%s)\tcompiled on : %s\n\n", program, release, __DATE__);
+    print_message("This program is free software, distributed under the MIT License:\n"
+                  "you may use, copy, modify and distribute it, provided the copyright\n"
+                  "notice and the license text travel with it. It comes WITHOUT ANY\n"
+                  "WARRANTY; see the file LICENSE for the full text.\n\n");
+    print_message("Get the latest version of this software at %s.\nPlease support Open Source Software!\n\n",
+                  homepage);
 }
 
 // Output that could not be written is a failure, whatever the run would have
@@ -86,16 +86,16 @@ bool checksum_stream(FILE *stream, int algorithm, std::uint32_t initial, std::ui
 void print_result(int algorithm, std::uint32_t value, const char *name, const char *path)
 {
     if (algorithm == crc16_index)
-        printf("%08hx\t%s \t%s\n", static_cast<unsigned short>(value), name, path);
+        print_output("%08hx\t%s \t%s\n", static_cast<unsigned short>(value), name, path);
     else
-        printf("%08lx\t%s \t%s\n", static_cast<unsigned long>(value), name, path);
+        print_output("%08lx\t%s \t%s\n", static_cast<unsigned long>(value), name, path);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    fprintf(stderr, "tarvo v0.2.2 - check crc32 checksums.\n%s\n\n", copyright);
+    print_message("tarvo v0.2.2 - check crc32 checksums.\n%s\n\n", copyright);
 
     if (argc <= 1) {
         print_usage();
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
                 initial = 1;
             }
             if (argc <= 2) {
-                printf("Insufficient parameter(s), please specify one or more files\n\n");
+                print_output("Insufficient parameter(s), please specify one or more files\n\n");
                 print_usage();
                 return finish(9);
             }
@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
             break;
         case '6':
         case 'c':
-            printf("Sorry, this option is still unimplemented :(\n\n");
+            print_output("Sorry, this option is still unimplemented :(\n\n");
             return finish(8);
         case 'l':
         case 'L':
@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
             print_usage();
             return finish(16);
         default:
-            printf("\nInvalid parameter(s), type 'tarvo -h' for more information\n\n");
+            print_output("\nInvalid parameter(s), type 'tarvo -h' for more information\n\n");
             return finish(255);
         }
     }
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     for (int i = first_path; i < argc; ++i) {
         FILE *stream = fopen(argv[i], "rb");
         if (!stream) {
-            fprintf(stderr, "error : unable to open '%s'\n", argv[i]);
+            print_message("error : unable to open '%s'\n", argv[i]);
             continue;
         }
         // stdio refills this buffer with reads of 256 KiB, far fewer than
@@ -163,12 +163,12 @@ int main(int argc, char *argv[])
         if (checksum_stream(stream, algorithm, initial, value))
             print_result(algorithm, value, name, argv[i]);
         else
-            fprintf(stderr, "error : unable to read '%s'\n", argv[i]);
+            print_message("error : unable to read '%s'\n", argv[i]);
         fclose(stream);
         // Stop early once standard output is lost: nothing more can be reported.
         if (standard_output_failed())
             return finish(0);
     }
-    printf("\n");
+    print_output("\n");
     return finish(0);
 }

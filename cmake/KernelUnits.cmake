@@ -6,7 +6,7 @@
 # per set of flags); when it does not, the unit is left out and the engines
 # build without that kernel. The unit's presence is told to the engines by
 # TARVO_KERNEL_<STEM>, its file name's stem in upper case
-# (x86/crc32_pclmul.cpp: TARVO_KERNEL_CRC32_PCLMUL), which guards its entry
+# (x86/crc_pclmul.cpp: TARVO_KERNEL_CRC_PCLMUL), which guards its entry
 # in the kernel list.
 
 include_guard(GLOBAL)
@@ -28,13 +28,13 @@ function(tarvo_add_kernel_unit source)
   check_cxx_source_compiles("int main() { return 0; }" ${accepted}
     FAIL_REGEX "[Uu]nrecogni[sz]ed .*option" "unknown argument" "argument unused during compilation")
 
-  cmake_path(GET source STEM stem)
-  string(TOUPPER "${stem}" stem)
   if(NOT ${accepted})
     message(STATUS "The compiler does not accept ${spaced}: built without the kernel ${source}")
     return()
   endif()
 
+  cmake_path(GET source STEM stem)
+  string(TOUPPER "${stem}" stem)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
   target_sources(tarvo_engines PRIVATE ${path})
   set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES COMPILE_OPTIONS "${flags}")

@@ -1,28 +1,57 @@
-# Binary packages of everything `cmake --install` installs: `cpack` in the
-# build directory makes a Debian package (.deb) and a .tar.gz.
+# Binary packages of what `cmake --install` installs: `cpack` in the build
+# directory makes two Debian packages, one per install component, and one
+# .tar.gz of everything. `cmake --workflow --preset package` builds them as
+# a distribution would (prefix /usr, hardened, stripped).
+#   tarvo          the programs, their manual pages, README and copyright;
+#   libtarvo-dev   the class: header, library, CMake package and .pc file.
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "the tarvo developers")
 set(CPACK_PACKAGE_CONTACT "the tarvo developers <tarvo@tarvo.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "tarvo prints the CRC-32, Adler-32 or CRC-16 of every file named on its
-command line, one line per file, for people at a shell and for scripts.
-lunek and skavel, the examples of the CRC-32 class TARVO, print the CRC-32
-of files and of a line of text. The class comes as a static library with its
-header, a CMake package (find_package(tarvo)) and a pkg-config file.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_STRIP_FILES ON)
+# The archive holds every component, as `cmake --install` does, below usr/
+# as in the Debian packages: the .pc file in it names the prefix /usr.
+set(CPACK_COMPONENTS_ALL programs development)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_SET_DESTDIR ON)
 
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME tarvo)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
 # The run-time dependencies (libc, libstdc++) are read from the programs.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_TARVO_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "checksums of files: CRC-32, Adler-32 and CRC-16
+tarvo prints the CRC-32, Adler-32 or CRC-16 of every file named on its
+command line, one line per file, for people at a shell and for scripts.
+lunek and skavel, the examples of the CRC-32 class TARVO, print the CRC-32
+of files and of a line of text.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtarvo-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "CRC-32 class TARVO: static library and header
+The class TARVO computes the CRC-32 of memory blocks, byte strings, open
+streams and named files, with the checksum engines of tarvo. This package
+holds its header, the static library libtarvo.a, a CMake package
+(find_package(tarvo), target tarvo::tarvo) and a pkg-config file (tarvo).")
+
+# Each Debian package carries its copyright file (machine-readable, in place
+# of LICENSE) and its changelog, made from CHANGELOG: cmake/DebianFiles.cmake
+# adds them to the staged tree of each package before it is packed.
+set(CPACK_TARVO_PACKAGE_DOCS
+  "programs=${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvo;development=${CMAKE_INSTALL_DATAROOTDIR}/doc/libtarvo-dev")
+set(CPACK_TARVO_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_TARVO_BINDIR ${CMAKE_INSTALL_BINDIR})
+set(CPACK_TARVO_STRIP ${CMAKE_STRIP})
+set(CPACK_TARVO_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageOptions.cmake)
 
 include(CPack)

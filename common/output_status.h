@@ -1,9 +1,20 @@
 #pragma once
-// The exit status of a program that writes its results to standard output.
+// Standard output and standard error of a program that writes its results
+// to the one and its banner and messages to the other, and its exit status.
+
+// Writes to standard output as printf does. A write that fails is noted,
+// with the reason of the first such failure, for the two functions below.
+[[gnu::format(printf, 1, 2)]] void print_output(const char *format, ...);
+
+// Writes to standard error as fprintf does, after flushing standard output,
+// so that where both streams go to one pipe or file (2>&1) the message
+// stands after the results written before it.
+[[gnu::format(printf, 1, 2)]] void print_message(const char *format, ...);
 
 // Flushes standard output. When it could not be written (a full disk, a
-// closed descriptor), writes "PROGRAM: cannot write to standard output: ..."
-// to standard error and returns 1; otherwise returns `status` unchanged.
+// closed descriptor, a pipe without reader), writes "PROGRAM: cannot write
+// to standard output: REASON" to standard error, REASON being that of the
+// first failed write, and returns 1; otherwise returns `status` unchanged.
 int exit_status_after_output(const char *program, int status);
 
 // True once a write to standard output has failed; a loop over many inputs

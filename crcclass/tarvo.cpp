@@ -1,6 +1,7 @@
 #include "tarvo.h"
 
 #include <climits>
+#include <new>
 
 #include "crc32.h"
 
@@ -9,11 +10,12 @@ namespace {
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
 
-constexpr std::int32_t buffer_size = 4096;
+constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
+constexpr std::align_val_t page_alignment{4096};
 
 } // namespace
 
-TARVO::TARVO() : crc(0), bufSize(buffer_size), buffer{} {}
+TARVO::TARVO() : crc(0), bufSize(static_cast<std::int32_t>(sizeof buffer)), buffer{} {}
 
 TARVO::TARVO(long) : TARVO() {}
 
@@ -55,10 +57,16 @@ std::uint32_t TARVO::getStringCRC(const char *bytes, int number)
 std::uint32_t TARVO::getFileCRC(FILE *stream)
 {
     prepareCRC();
+    // An error flag set before this call (by a failed write, say) tells
+    // nothing about these reads.
+    const bool flagged_before = ferror(stream) != 0;
     std::size_t count;
-    while ((count = fread(buffer, 1, buffer_size, stream)) > 0)
+    while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0)
         crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
-    if (ferror(stream))
+    // fread delivers nothing only at the end of the stream or on a read
+    // error; with the flag already set, only the end tells them apart.
+    const bool read_failed = flagged_before ? feof(stream) == 0 : ferror(stream) != 0;
+    if (read_failed)
         prepareCRC();
     return crc;
 }
@@ -78,12 +86,17 @@ std::uint32_t TARVO::getFileCRC(const char *path, bool)
     FILE *stream = fopen(path, "rb");
     if (!stream)
         return crc;
-    // stdio refills this buffer with reads of 64 KiB, far fewer than the
-    // pieces of 4096 bytes taken from it. It lives on the stack for this
-    // call alone, which closes the stream before it returns, so the object
-    // still allocates nothing.
-    char stdio_buffer[64 << 10];
-    setvbuf(stream, stdio_buffer, _IOFBF, sizeof stdio_buffer);
-    // The stream is the object's own: left open, nobody could close it.
-    return getFileCRC(stream, true);
+    // stdio refills this buffer with reads of 256 KiB, far fewer than the
+    // pieces of 4096 bytes taken from it, and a page-aligned buffer makes
+    // those copies fastest. It comes from the heap, not the stack: a caller's
+    // thread may have little stack. Without it stdio uses its own buffer,
+    // and only the speed differs.
+    char *stdio_buffer = static_cast<char *>(::operator new(stdio_buffer_size, page_alignment, std::nothrow));
+    if (stdio_buffer)
+        setvbuf(stream, stdio_buffer, _IOFBF, stdio_buffer_size);
+    // The stream is the object's own: left open, nobody could close it. It
+    // is closed before its buffer is freed.
+    const std::uint32_t result = getFileCRC(stream, true);
+    ::operator delete(stdio_buffer, page_alignment);
+    return result;
 }

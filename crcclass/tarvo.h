@@ -5,14 +5,23 @@
 //
 // Each get operation starts from 0, leaves its result in `crc` and returns
 // it; nothing carries over from one call to the next. The class writes
-// nothing to any output, throws nothing and allocates nothing: the read
-// buffer is part of the object. An object serves one computation at a time;
-// separate objects share only read-only data.
+// nothing to any output and throws nothing. The read buffer is part of the
+// object; only getFileCRC(path) allocates, the 256 KiB buffer that stdio
+// reads the file through, freed before it returns. Every call needs only a
+// few KiB of stack, so it runs on small thread stacks. An object serves one
+// computation at a time; separate objects share only read-only data.
 
 #include <cstdint>
 #include <cstdio>
 
-class TARVO {
+// The class is what libtarvo.so exports; everything else in it is hidden.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define TARVO_EXPORT __attribute__((visibility("default")))
+#else
+#define TARVO_EXPORT
+#endif
+
+class TARVO_EXPORT TARVO {
 public:
     // crc 0, bufSize 4096.
     TARVO();
@@ -38,7 +47,8 @@ public:
 
     // CRC-32 of `stream` from its current position to its end, read in
     // pieces of 4096 bytes; the stream stays open where reading stopped.
-    // A read error gives 0: a failed read is not taken for the end.
+    // A read error during the call gives 0: a failed read is not taken for
+    // the end. An error flag that was set before the call does not.
     std::uint32_t getFileCRC(FILE *stream);
 
     // As above, and closes the stream afterwards when `close` is true.
@@ -46,7 +56,8 @@ public:
 
     // CRC-32 of the whole file at `path`; 0 when it cannot be opened or read
     // (the same as an empty file). The file is always closed before the call
-    // returns: `close` is kept for the callers that pass it.
+    // returns: `close` is kept for the callers that pass it. Reads through a
+    // heap buffer of 256 KiB (stdio's own if that cannot be had).
     std::uint32_t getFileCRC(const char *path, bool close);
 
     std::uint32_t crc;             // the result of the last get operation

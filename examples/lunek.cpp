@@ -14,18 +14,18 @@ int main(int argc, char *argv[])
 {
     TARVO crc;
 
-    fprintf(stderr, "lunek v0.1 - example application for TARVO class.\n");
-    fprintf(stderr, "%s\n\n", notice);
+    print_message("lunek v0.1 - example application for TARVO class.\n");
+    print_message("%s\n\n", notice);
     if (argc <= 1) {
-        fprintf(stderr, "usage : lunek file1 file2 ...\n\n");
+        print_message("usage : lunek file1 file2 ...\n\n");
         return 1;
     }
 
     // A path that cannot be opened or read shows 00000000, so that every
-    // argument has its line.
-    int i;
-    for (i = 1; i < argc && !standard_output_failed(); ++i)
-        printf("%08x\t%s\n", static_cast<unsigned>(crc.getFileCRC(argv[i], true)), argv[i]);
-    fprintf(stderr, "\n%d object(s) total, finished.\n\n", i - 1);
+    // argument has its line. Once standard output is lost the loop stops,
+    // but the count is still that of the paths.
+    for (int i = 1; i < argc && !standard_output_failed(); ++i)
+        print_output("%08x\t%s\n", static_cast<unsigned>(crc.getFileCRC(argv[i], true)), argv[i]);
+    print_message("\n%d object(s) total, finished.\n\n", argc - 1);
     return exit_status_after_output("lunek", 0);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "output_status.h"
@@ -20,17 +21,26 @@ void chop(char *text)
 
 namespace {
 
-// Reads the first line of standard input whole, however long, with its line
-// feed. Returns false on a read error.
-bool read_line(std::string &line)
+enum class reading { done, failed, out_of_memory };
+
+// Reads the first line of standard input, however long, with its line feed.
+// A zero byte would end the string anyway, so reading stops there: the rest
+// of the input, endless as /dev/zero may be, is left unread.
+reading read_line(std::string &line)
 {
-    int c;
-    while ((c = getchar()) != EOF) {
-        line.push_back(static_cast<char>(c));
-        if (c == '\n')
-            break;
+    try {
+        int c;
+        while ((c = getchar()) != EOF && c != '\0') {
+            line.push_back(static_cast<char>(c));
+            if (c == '\n')
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        // A line too long for the memory available; the string throws
+        // nothing else short of its maximum size, which memory never reaches.
+        return reading::out_of_memory;
     }
-    return !ferror(stdin);
+    return ferror(stdin) ? reading::failed : reading::done;
 }
 
 // getStringCRC counts in int: a longer line is folded in pieces.
@@ -50,16 +60,22 @@ int main()
 {
     TARVO crc;
 
-    printf("Enter a string : ");
+    print_output("Enter a string : ");
     std::string line;
-    if (!read_line(line)) {
-        fprintf(stderr, "skavel: cannot read standard input: %s\n", strerror(errno));
+    switch (read_line(line)) {
+    case reading::done:
+        break;
+    case reading::failed:
+        print_message("skavel: cannot read standard input: %s\n", strerror(errno));
+        return 1;
+    case reading::out_of_memory:
+        print_message("skavel: line too long: %s\n", strerror(ENOMEM));
         return 1;
     }
     chop(line.data());
-    // A zero byte ends the string, as it ends the text printed below.
+    // chop ends the string with a zero byte of its own.
     const std::uint32_t value = line_crc(crc, line.c_str(), strlen(line.c_str()));
 
-    printf("\n%08x\t\"%s\"\n\n", static_cast<unsigned>(value), line.c_str());
+    print_output("\n%08x\t\"%s\"\n\n", static_cast<unsigned>(value), line.c_str());
     return exit_status_after_output("skavel", 0);
 }

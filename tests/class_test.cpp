@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <sys/mman.h>
@@ -170,6 +171,54 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
     EXPECT_EQ(crc.getStringCRC("abc", 3), TARVO().getStringCRC("abc", 3));
 }
 
+// A library call runs on its caller's thread, whose stack may be 64 KiB or
+// less. getFileCRC(path) runs here on a thread whose stack is painted with a
+// pattern; the deepest byte changed below the thread function's frame shows
+// how much stack the call took: about 3 KiB on x86-64, and the bound leaves
+// room for the larger frames of other processors and of sanitizers.
+TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
+{
+    std::mt19937 random(64);
+    const std::string data = random_text(random, 1 << 20);
+    const auto path = dir.write("file", data);
+
+    constexpr std::size_t stack_size = std::size_t{256} << 10;
+    constexpr unsigned char paint = 0xA5;
+    // cppcheck-suppress invalidFunctionArg
+    void *stack = mmap(nullptr, stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(stack, MAP_FAILED);
+    std::memset(stack, paint, stack_size);
+
+    struct job {
+        const char *path;
+        TARVO crc; // not on the measured stack
+        std::uint32_t result = 0;
+        const unsigned char *frame = nullptr;
+    } work{path.c_str(), {}};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstack(&attributes, stack, stack_size), 0);
+    pthread_t thread;
+    const auto body = [](void *argument) -> void * {
+        auto &w = *static_cast<job *>(argument);
+        w.frame = static_cast<const unsigned char *>(__builtin_frame_address(0));
+        w.result = w.crc.getFileCRC(w.path, true);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, &work), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+
+    EXPECT_EQ(work.result, reference_crc(data));
+    const auto *bottom = static_cast<const unsigned char *>(stack);
+    const unsigned char *deepest = bottom;
+    while (deepest < work.frame && *deepest == paint)
+        ++deepest;
+    const auto used = static_cast<std::size_t>(work.frame - deepest);
+    EXPECT_LE(used, std::size_t{16} << 10) << "getFileCRC(path) used " << used << " bytes of stack";
+    munmap(stack, stack_size);
+}
+
 // A pipe delivers its bytes in short pieces; short reads are not the end.
 TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
 {
@@ -194,17 +243,23 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
     writer.join();
 }
 
-// A stream whose reads fail after some bytes: the checksum of the bytes so
-// far is not the stream's, so the result is the failure sign 0.
-TEST(ClassStreams, ReadErrorPartwayGivesZero)
+// A stream of 10000 bytes whose reads then end, or fail. The checksum of
+// the bytes before a failure is not the stream's, so a read error during the
+// call gives the failure sign 0. An error flag set before the call, here by
+// a write to the read-only stream, says nothing about the reads: the bytes
+// still count.
+TEST(ClassStreams, OnlyAReadErrorDuringTheCallGivesZero)
 {
-    struct failing {
-        std::size_t left = 10000;
-    } source;
+    struct source {
+        std::size_t left;
+        bool fails_at_end;
+    };
     cookie_io_functions_t functions{};
     functions.read = [](void *cookie, char *out, std::size_t size) -> ssize_t {
-        auto &state = *static_cast<failing *>(cookie);
+        auto &state = *static_cast<source *>(cookie);
         if (state.left == 0) {
+            if (!state.fails_at_end)
+                return 0;
             errno = EIO;
             return -1;
         }
@@ -213,11 +268,38 @@ TEST(ClassStreams, ReadErrorPartwayGivesZero)
         state.left -= n;
         return static_cast<ssize_t>(n);
     };
-    FILE *stream = fopencookie(&source, "rb", functions);
+    const std::uint32_t whole = reference_crc(std::string(10000, 'x'));
+    for (const bool flagged_before : {false, true}) {
+        for (const bool fails : {false, true}) {
+            source bytes{10000, fails};
+            FILE *stream = fopencookie(&bytes, "rb", functions);
+            ASSERT_NE(stream, nullptr);
+            if (flagged_before) {
+                EXPECT_EQ(fputc('y', stream), EOF);
+                EXPECT_TRUE(ferror(stream));
+            }
+            TARVO crc;
+            const std::uint32_t expected = fails ? 0 : whole;
+            EXPECT_EQ(crc.getFileCRC(stream, true), expected) << "flagged before " << flagged_before << ", fails " << fails;
+            EXPECT_EQ(crc.crc, expected);
+        }
+    }
+}
+
+// The same with a file: a failed fputc, then every byte reads fine.
+TEST_F(ClassFiles, ErrorFlagFromBeforeTheCallDoesNotZeroTheResult)
+{
+    std::mt19937 random(7);
+    const std::string data = random_text(random, 10000);
+    const auto path = dir.write("file", data);
+    FILE *stream = fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
+    // The write to a read-only stream is the point: it sets the error flag.
+    // cppcheck-suppress writeReadOnlyFile
+    EXPECT_EQ(fputc('y', stream), EOF);
+    EXPECT_TRUE(ferror(stream));
     TARVO crc;
-    EXPECT_EQ(crc.getFileCRC(stream, true), 0u);
-    EXPECT_EQ(crc.crc, 0u);
+    EXPECT_EQ(crc.getFileCRC(stream, true), reference_crc(data));
 }
 
 // More than INT_MAX bytes: the product size * count is not cut to an int.

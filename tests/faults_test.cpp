@@ -26,6 +26,7 @@
 #include "eio_fs.h"
 #include "fixture_dir.h"
 #include "process.h"
+#include "program_texts.h"
 #include "reference.h"
 
 namespace {
@@ -33,40 +34,16 @@ namespace {
 namespace fs = std::filesystem;
 using test_process::output_target;
 
-const std::string tarvo_banner = "tarvo v0.2.2 - check crc32 checksums.\n"
-                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
-
-std::string hex8(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-    return text;
-}
-
-std::string tarvo_line(std::uint32_t value, const std::string &name, const std::string &path)
-{
-    return hex8(value) + "\t" + name + " \t" + path + "\n";
-}
-
-const std::string lunek_banner = "lunek v0.1 - example application for TARVO class.\n"
-                                 "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
-
-std::string lunek_total(std::size_t paths)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\n%zu object(s) total, finished.\n\n", paths);
-    return text;
-}
-
-std::string lunek_line(std::uint32_t value, const std::string &path) { return hex8(value) + "\t" + path + "\n"; }
-
-std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
-std::string read_error(const std::string &path) { return "error : unable to read '" + path + "'\n"; }
-
-std::uint32_t crc32_of(const std::string &s)
-{
-    return reference::crc32(reinterpret_cast<const unsigned char *>(s.data()), s.size());
-}
+using program_texts::crc32_of;
+using program_texts::lunek_banner;
+using program_texts::lunek_line;
+using program_texts::lunek_total;
+using program_texts::open_error;
+using program_texts::read_error;
+using program_texts::skavel_prompt;
+using program_texts::tarvo_banner;
+using program_texts::tarvo_line;
+using program_texts::write_failure;
 
 // Each algorithm of tarvo with its option, display name and an independent
 // plain form of the finished value.
@@ -305,12 +282,93 @@ TEST_F(Faults, StandardOutputToAPipeWithoutReader)
             EXPECT_EQ(got.signal, SIGPIPE) << shown;
         } else {
             EXPECT_EQ(got.exit_status, 1) << shown;
-            EXPECT_NE(got.standard_error.find(fs::path(c.program).filename().string() +
-                                              ": cannot write to standard output: "),
-                      std::string::npos)
+            EXPECT_TRUE(got.standard_error.ends_with(
+                write_failure(fs::path(c.program).filename().string(), std::strerror(EPIPE))))
                 << shown << ": " << got.standard_error;
         }
     }
+}
+
+// Output that fails after a few hundred lines: lunek may stop early, but
+// its count is still the number of paths.
+TEST_F(Faults, LunekCountsEveryPathWhenOutputFails)
+{
+    const std::vector<std::string> paths(1000, "a.txt");
+    for (const auto target : {output_target::dev_full, output_target::closed}) {
+        test_process::options how;
+        how.standard_output = target;
+        const auto got = lunek(paths, how);
+        EXPECT_TRUE(got.standard_error.starts_with(lunek_banner + lunek_total(paths.size()))) << got.standard_error;
+        EXPECT_EQ(got.exit_status, 1);
+    }
+}
+
+// Standard output that fails partway, after a few hundred lines, or at once:
+// the message gives the reason of the first failed write, and the status is
+// 1. Each program writes more than stdio's buffer holds, so the failure
+// happens while it writes, not only in the flush at its end.
+TEST_F(Faults, FirstWriteFailureIsReportedWithItsReason)
+{
+    struct target_case {
+        output_target target;
+        bool ignore_sigpipe;
+        int error;
+    };
+    const target_case targets[] = {
+        {output_target::dev_full, false, ENOSPC},
+        {output_target::closed, false, EBADF},
+        {output_target::broken_pipe, true, EPIPE},
+    };
+    const std::vector<std::string> paths(1000, "a.txt");
+    std::vector<std::string> tarvo_args = {"-2"};
+    tarvo_args.insert(tarvo_args.end(), paths.begin(), paths.end());
+    const std::string long_line(100000, 'q');
+    for (const auto &t : targets) {
+        const std::string reason = std::strerror(t.error);
+        test_process::options how;
+        how.standard_output = t.target;
+        how.ignore_sigpipe = t.ignore_sigpipe;
+
+        const auto checked = tarvo(tarvo_args, how);
+        EXPECT_EQ(checked.standard_error, tarvo_banner + write_failure("tarvo", reason));
+        EXPECT_EQ(checked.exit_status, 1) << reason;
+
+        const auto listed = lunek(paths, how);
+        EXPECT_EQ(listed.standard_error, lunek_banner + lunek_total(paths.size()) + write_failure("lunek", reason));
+        EXPECT_EQ(listed.exit_status, 1) << reason;
+
+        how.standard_input = long_line + "\n";
+        const auto line = run(SKAVEL_PATH, {}, how);
+        EXPECT_EQ(line.standard_error, write_failure("skavel", reason));
+        EXPECT_EQ(line.exit_status, 1) << reason;
+    }
+}
+
+// Both streams into one pipe, as with 2>&1: each message stands between the
+// result lines written before and after it.
+TEST_F(Faults, MergedStreamsKeepTheOrderOfEvents)
+{
+    fs::create_directory(dir.path() / "folder");
+    test_process::options merged;
+    merged.merge_standard_error = true;
+
+    const auto checked = tarvo({"a.txt", "missing", "a.txt", "folder", "a.txt"}, merged);
+    const std::string line = tarvo_line(0x352441c2, "CRC32", "a.txt");
+    EXPECT_EQ(checked.standard_output,
+              tarvo_banner + line + open_error("missing") + line + read_error("folder") + line + "\n");
+    EXPECT_EQ(checked.exit_status, 0);
+
+    const auto listed = lunek({"a.txt", "missing"}, merged);
+    EXPECT_EQ(listed.standard_output,
+              lunek_banner + lunek_line(0x352441c2, "a.txt") + lunek_line(0, "missing") + lunek_total(2));
+    EXPECT_EQ(listed.exit_status, 0);
+
+    // Reading a directory fails with EISDIR, after the prompt.
+    merged.standard_input_path = dir.path().string();
+    const auto line_read = run(SKAVEL_PATH, {}, merged);
+    EXPECT_EQ(line_read.standard_output,
+              skavel_prompt + "skavel: cannot read standard input: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(line_read.exit_status, 1);
 }
 
 // Ten thousand paths on one command line, some missing: every line comes

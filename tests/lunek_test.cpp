@@ -2,25 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fixture_dir.h"
 #include "process.h"
+#include "program_texts.h"
 
 namespace {
 
-const std::string banner = "lunek v0.1 - example application for TARVO class.\n"
-                           "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
-
-std::string total(int paths)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "\n%d object(s) total, finished.\n\n", paths);
-    return text;
-}
+using program_texts::lunek_total;
+const std::string &banner = program_texts::lunek_banner;
 
 class Lunek : public testing::Test {
 protected:
@@ -44,7 +39,7 @@ TEST_F(Lunek, NoPathPrintsUsage)
 {
     const auto got = run({});
     EXPECT_EQ(got.standard_output, "");
-    EXPECT_EQ(got.standard_error, banner + "usage : lunek file1 file2 ...\n\n");
+    EXPECT_EQ(got.standard_error, banner + program_texts::lunek_usage);
     EXPECT_EQ(got.exit_status, 1);
 }
 
@@ -68,7 +63,7 @@ TEST_F(Lunek, OneLinePerArgumentInOrder)
     for (const auto &c : cases) {
         const auto got = run(c.args);
         EXPECT_EQ(got.standard_output, c.standard_output) << c.args[0];
-        EXPECT_EQ(got.standard_error, banner + total(static_cast<int>(c.args.size()))) << c.args[0];
+        EXPECT_EQ(got.standard_error, banner + lunek_total(c.args.size())) << c.args[0];
         EXPECT_EQ(got.exit_status, 0) << c.args[0];
     }
 }
@@ -101,11 +96,11 @@ TEST_F(Lunek, AgreesWithTarvo)
 TEST_F(Lunek, UnwritableStandardOutputFails)
 {
     using test_process::output_target;
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
+    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
         const auto got = run({"a.txt", "check"}, target);
         EXPECT_EQ(got.exit_status, 1);
-        EXPECT_NE(got.standard_error.find("lunek: cannot write to standard output: "), std::string::npos)
-            << got.standard_error;
+        EXPECT_EQ(got.standard_error,
+                  banner + lunek_total(2) + program_texts::write_failure("lunek", std::strerror(error)));
     }
 }
 

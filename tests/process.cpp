@@ -61,7 +61,7 @@ result run(const std::vector<std::string> &argv, const options &how)
     const pid_t child = fork();
     check(child >= 0, "fork");
     if (child == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        signal(SIGPIPE, how.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         if (how.without_file_override && !drop_file_override())
             _exit(125);
         if (how.standard_input_path.empty()) {
@@ -73,7 +73,6 @@ result run(const std::vector<std::string> &argv, const options &how)
             dup2(input, 0);
             close(input);
         }
-        dup2(err[1], 2);
         switch (how.standard_output) {
         case output_target::capture:
             dup2(out[1], 1);
@@ -97,11 +96,20 @@ result run(const std::vector<std::string> &argv, const options &how)
             break;
         }
         }
+        if (how.merge_standard_error)
+            dup2(1, 2);
+        else
+            dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             if (fd > 2)
                 close(fd);
         if (!how.working_directory.empty() && chdir(how.working_directory.c_str()) != 0)
             _exit(126);
+        if (how.address_space_limit != 0) {
+            const rlimit limit{how.address_space_limit, how.address_space_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(126);
+        }
         execv(args[0], args.data());
         _exit(127);
     }

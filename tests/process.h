@@ -2,6 +2,7 @@
 // Runs a program as a child process and captures what it writes, so tests
 // can compare exact bytes per stream and the exit status.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,22 @@ struct options {
     std::string standard_input;      // written to the child's standard input, then closed
     std::string standard_input_path; // if set, opened as standard input instead
     output_target standard_output = output_target::capture;
+    // Standard error goes where standard output goes, as with 2>&1: with
+    // capture, result::standard_output then holds both in the order written.
+    bool merge_standard_error = false;
     std::string working_directory; // empty: the test's own
+    // Start the child with SIGPIPE ignored, so that a write to a pipe without
+    // reader fails with EPIPE instead of ending the child.
+    bool ignore_sigpipe = false;
     // Run the child without root's permission to read any file
     // (CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH are dropped), so that
     // permission bits apply to it as to any user. Needs
     // can_drop_file_override().
     bool without_file_override = false;
+    // If not 0, the child's address space is limited to this many bytes
+    // (RLIMIT_AS), so that running out of memory can be tested quickly. An
+    // emulator's or a sanitizer's own reservations count as well.
+    std::size_t address_space_limit = 0;
 };
 
 struct result {

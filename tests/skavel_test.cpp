@@ -3,24 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "fixture_dir.h"
 #include "process.h"
-#include "reference.h"
+#include "program_texts.h"
 
 namespace {
 
-const std::string prompt = "Enter a string : ";
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESTS_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TESTS_UNDER_ADDRESS_SANITIZER)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
 
-std::string result(const std::string &text)
-{
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08x",
-                  reference::crc32(reinterpret_cast<const unsigned char *>(text.data()), text.size()));
-    return prompt + "\n" + hex + "\t\"" + text + "\"\n\n";
-}
+const std::string &prompt = program_texts::skavel_prompt;
+using program_texts::skavel_output;
 
 test_process::result skavel(const std::string &input, test_process::output_target out = {})
 {
@@ -43,16 +49,16 @@ TEST(Skavel, PrintsTheChecksumOfTheFirstLine)
         // Input that ends without a line feed keeps its last character.
         {"abc", prompt + "\n352441c2\t\"abc\"\n\n"},
         // Only the line feed goes; a carriage return before it stays.
-        {"abc\r\n", result("abc\r")},
+        {"abc\r\n", skavel_output("abc\r")},
         // Only the first line counts.
-        {"first\nsecond\n", result("first")},
+        {"first\nsecond\n", skavel_output("first")},
         // A line longer than any buffer is read whole.
-        {std::string(4094, 'x') + "\n", result(std::string(4094, 'x'))},
-        {std::string(4095, 'x') + "\n", result(std::string(4095, 'x'))},
-        {long_line + "\nrest\n", result(long_line)},
+        {std::string(4094, 'x') + "\n", skavel_output(std::string(4094, 'x'))},
+        {std::string(4095, 'x') + "\n", skavel_output(std::string(4095, 'x'))},
+        {long_line + "\nrest\n", skavel_output(long_line)},
         // A zero byte ends the string there.
-        {std::string("ab\0cd\n", 6), result("ab")},
-        {std::string("\0abc\n", 5), result("")},
+        {std::string("ab\0cd\n", 6), skavel_output("ab")},
+        {std::string("\0abc\n", 5), skavel_output("")},
         // Input that ends before any character: the empty string.
         {"", prompt + "\n00000000\t\"\"\n\n"},
     };
@@ -62,6 +68,32 @@ TEST(Skavel, PrintsTheChecksumOfTheFirstLine)
         EXPECT_EQ(got.standard_error, "");
         EXPECT_EQ(got.exit_status, 0);
     }
+}
+
+// Under a memory limit. /dev/zero is one endless line, but its first byte
+// ends the string, so nothing after it is read. A line of text longer than
+// the memory allows gives a message and status 1, not an abort.
+TEST(Skavel, EndlessAndOverlongLinesUnderAMemoryLimit)
+{
+    if (address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no memory limit can be set";
+    if (test_process::emulated())
+        GTEST_SKIP() << "the emulator's own memory would count against the limit";
+    constexpr std::size_t limit = std::size_t{64} << 20;
+    test_process::options how;
+    how.address_space_limit = limit;
+    how.standard_input_path = "/dev/zero";
+    const auto zeros = test_process::run({SKAVEL_PATH}, how);
+    EXPECT_EQ(zeros.standard_output, prompt + "\n00000000\t\"\"\n\n");
+    EXPECT_EQ(zeros.standard_error, "");
+    EXPECT_EQ(zeros.exit_status, 0);
+
+    how.standard_input_path.clear();
+    how.standard_input = std::string(limit, 'x') + "\n";
+    const auto overlong = test_process::run({SKAVEL_PATH}, how);
+    EXPECT_EQ(overlong.standard_output, prompt);
+    EXPECT_EQ(overlong.standard_error, "skavel: line too long: " + std::string(std::strerror(ENOMEM)) + "\n");
+    EXPECT_EQ(overlong.exit_status, 1);
 }
 
 TEST(Skavel, IgnoresItsArguments)
@@ -88,10 +120,10 @@ TEST(Skavel, ReadErrorOnStandardInputFails)
 TEST(Skavel, UnwritableStandardOutputFails)
 {
     using test_process::output_target;
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
+    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
         const auto got = skavel("abc\n", target);
         EXPECT_EQ(got.exit_status, 1);
-        EXPECT_TRUE(got.standard_error.starts_with("skavel: cannot write to standard output: ")) << got.standard_error;
+        EXPECT_EQ(got.standard_error, program_texts::write_failure("skavel", std::strerror(error)));
     }
 }
 

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <regex>
 #include <string>
@@ -11,12 +12,14 @@
 
 #include "fixture_dir.h"
 #include "process.h"
+#include "program_texts.h"
 #include "reference.h"
 
 namespace {
 
-const std::string banner = "tarvo v0.2.2 - check crc32 checksums.\n"
-                           "Copyright (c) 2026 the tarvo developers, MIT License.\n\n";
+using program_texts::open_error;
+using program_texts::tarvo_line;
+const std::string &banner = program_texts::tarvo_banner;
 
 const std::string usage = "usage : \n"
                           "\ttarvo [-option] file1 [file2] ...\n"
@@ -37,20 +40,6 @@ const std::string usage = "usage : \n"
 const std::string insufficient = "Insufficient parameter(s), please specify one or more files\n\n";
 const std::string unimplemented = "Sorry, this option is still unimplemented :(\n\n";
 const std::string invalid = "\nInvalid parameter(s), type 'tarvo -h' for more information\n\n";
-
-std::string hex8(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", value);
-    return text;
-}
-
-std::string line(std::uint32_t value, const std::string &name, const std::string &path)
-{
-    return hex8(value) + "\t" + name + " \t" + path + "\n";
-}
-
-std::string open_error(const std::string &path) { return "error : unable to open '" + path + "'\n"; }
 
 // Every test runs in a directory of its own with these files in it.
 class Tarvo : public testing::Test {
@@ -112,32 +101,35 @@ TEST_F(Tarvo, OptionsTextsStreamsAndStatuses)
 TEST_F(Tarvo, ResultLinesOfEveryAlgorithm)
 {
     const std::vector<run_case> cases = {
-        {{"a.txt"}, line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
+        {{"a.txt"}, tarvo_line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
         {{"-2", "empty", "check", "ff100k"},
-         line(0, "CRC32", "empty") + line(0xcbf43926, "CRC32", "check") + line(0x68c6cec4, "CRC32", "ff100k") + "\n",
+         tarvo_line(0, "CRC32", "empty") + tarvo_line(0xcbf43926, "CRC32", "check") +
+             tarvo_line(0x68c6cec4, "CRC32", "ff100k") + "\n",
          "", 0},
         {{"-a", "empty", "check", "ff100k", "a.txt"},
-         line(1, "ADLER32", "empty") + line(0x091e01de, "ADLER32", "check") + line(0x149a302c, "ADLER32", "ff100k") +
-             line(0x024d0127, "ADLER32", "a.txt") + "\n",
+         tarvo_line(1, "ADLER32", "empty") + tarvo_line(0x091e01de, "ADLER32", "check") +
+             tarvo_line(0x149a302c, "ADLER32", "ff100k") + tarvo_line(0x024d0127, "ADLER32", "a.txt") + "\n",
          "", 0},
         {{"-t", "empty", "check", "ff100k", "a.txt"},
-         line(0x1d0f, "CRC16-CCITT", "empty") + line(0xe5cc, "CRC16-CCITT", "check") +
-             line(0x375b, "CRC16-CCITT", "ff100k") + line(0x8cda, "CRC16-CCITT", "a.txt") + "\n",
+         tarvo_line(0x1d0f, "CRC16-CCITT", "empty") + tarvo_line(0xe5cc, "CRC16-CCITT", "check") +
+             tarvo_line(0x375b, "CRC16-CCITT", "ff100k") + tarvo_line(0x8cda, "CRC16-CCITT", "a.txt") + "\n",
          "", 0},
         // Only the second character of the option counts.
-        {{"-2x", "a.txt"}, line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
-        {{"-adler", "a.txt"}, line(0x024d0127, "ADLER32", "a.txt") + "\n", "", 0},
-        {{"-Adler", "a.txt"}, line(0x024d0127, "ADLER32", "a.txt") + "\n", "", 0},
+        {{"-2x", "a.txt"}, tarvo_line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
+        {{"-adler", "a.txt"}, tarvo_line(0x024d0127, "ADLER32", "a.txt") + "\n", "", 0},
+        {{"-Adler", "a.txt"}, tarvo_line(0x024d0127, "ADLER32", "a.txt") + "\n", "", 0},
         // After argument 1 every argument is a path.
-        {{"a.txt", "-a"}, line(0x352441c2, "CRC32", "a.txt") + "\n", open_error("-a"), 0},
-        {{"-a", "a.txt", "-t"}, line(0x024d0127, "ADLER32", "a.txt") + "\n", open_error("-t"), 0},
-        {{"-2", "-name"}, line(0x352441c2, "CRC32", "-name") + "\n", "", 0},
+        {{"a.txt", "-a"}, tarvo_line(0x352441c2, "CRC32", "a.txt") + "\n", open_error("-a"), 0},
+        {{"-a", "a.txt", "-t"}, tarvo_line(0x024d0127, "ADLER32", "a.txt") + "\n", open_error("-t"), 0},
+        {{"-2", "-name"}, tarvo_line(0x352441c2, "CRC32", "-name") + "\n", "", 0},
         // Paths that cannot be opened are reported and skipped.
         {{"a.txt", "missing", "check"},
-         line(0x352441c2, "CRC32", "a.txt") + line(0xcbf43926, "CRC32", "check") + "\n", open_error("missing"), 0},
-        {{"", "a.txt"}, line(0x352441c2, "CRC32", "a.txt") + "\n", open_error(""), 0},
+         tarvo_line(0x352441c2, "CRC32", "a.txt") + tarvo_line(0xcbf43926, "CRC32", "check") + "\n",
+         open_error("missing"), 0},
+        {{"", "a.txt"}, tarvo_line(0x352441c2, "CRC32", "a.txt") + "\n", open_error(""), 0},
         {{"missing"}, "\n", open_error("missing"), 0},
-        {{"a.txt", "a.txt"}, line(0x352441c2, "CRC32", "a.txt") + line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
+        {{"a.txt", "a.txt"},
+         tarvo_line(0x352441c2, "CRC32", "a.txt") + tarvo_line(0x352441c2, "CRC32", "a.txt") + "\n", "", 0},
     };
     for (const auto &c : cases) {
         const auto got = tarvo(c.args);
@@ -177,10 +169,11 @@ TEST_F(Tarvo, FilesAroundTheChunkSize)
         const std::string name = "random" + std::to_string(size);
         dir.write(name, content);
         const auto *data = reinterpret_cast<const unsigned char *>(content.data());
-        EXPECT_EQ(tarvo({name}).standard_output, line(reference::crc32(data, size), "CRC32", name) + "\n");
-        EXPECT_EQ(tarvo({"-a", name}).standard_output, line(reference::adler32(data, size), "ADLER32", name) + "\n");
+        EXPECT_EQ(tarvo({name}).standard_output, tarvo_line(reference::crc32(data, size), "CRC32", name) + "\n");
+        EXPECT_EQ(tarvo({"-a", name}).standard_output,
+                  tarvo_line(reference::adler32(data, size), "ADLER32", name) + "\n");
         EXPECT_EQ(tarvo({"-t", name}).standard_output,
-                  line(reference::crc16_direct(data, size), "CRC16-CCITT", name) + "\n");
+                  tarvo_line(reference::crc16_direct(data, size), "CRC16-CCITT", name) + "\n");
     }
 }
 
@@ -193,7 +186,7 @@ TEST_F(Tarvo, ReadErrorIsReportedAndTheLoopGoesOn)
         const auto got = tarvo({option, "folder", "a.txt"});
         EXPECT_EQ(got.standard_output.find("folder"), std::string::npos) << option;
         EXPECT_EQ(got.standard_output.substr(0, 8), option == "-t" ? "00008cda" : option == "-a" ? "024d0127" : "352441c2");
-        EXPECT_EQ(got.standard_error, banner + "error : unable to read 'folder'\n") << option;
+        EXPECT_EQ(got.standard_error, banner + program_texts::read_error("folder")) << option;
         EXPECT_EQ(got.exit_status, 0) << option;
     }
 }
@@ -203,13 +196,12 @@ TEST_F(Tarvo, ReadErrorIsReportedAndTheLoopGoesOn)
 TEST_F(Tarvo, UnwritableStandardOutputFails)
 {
     using test_process::output_target;
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
+    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
         for (const std::vector<std::string> &args :
              {std::vector<std::string>{"a.txt"}, {"-h"}, {}, {"-a"}, {"-x"}, {"-c"}}) {
             const auto got = tarvo(args, target);
             EXPECT_EQ(got.exit_status, 1) << (args.empty() ? "" : args[0]);
-            EXPECT_TRUE(got.standard_error.starts_with(banner + "tarvo: cannot write to standard output: "))
-                << got.standard_error;
+            EXPECT_EQ(got.standard_error, banner + program_texts::write_failure("tarvo", std::strerror(error)));
         }
     }
     // The notice goes to standard error only, so a full standard output is

@@ -336,7 +336,7 @@ template <typename Order, typename Tier, typename... Narrower>
 // A whole kernel: the register `state` and `length` bytes at `data` to the
 // new register, with the tiers given, widest first.
 template <typename Order, typename... Tiers>
-std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
+[[gnu::always_inline]] inline std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
     if (length == 0)
         return state;

@@ -2,16 +2,19 @@
 # Checks what `cmake --install` and `cpack` make of the build tree: the files
 # and where they land, the programs run from there, a user's project built
 # against the installed class with CMake and with pkg-config, the manual
-# pages, and the packages.
+# pages, and the packages; and the kit built as others build it: inside a
+# user's project (add_subdirectory, FetchContent), as a shared library, and
+# as the packages of `cmake --workflow --preset package`.
 #
 # Usage: install_test.sh CHECK [ARGUMENT]
 # The build's settings come from the environment (tests/install/CMakeLists.txt
-# sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, VERSION, LIBDIR (the
-# library directory below the prefix), TARVO (the built program), PROGRAMS
-# (the programs built, blank-separated); and what a user's project is built
-# with: CXX, GENERATOR, TOOLCHAIN, BUILD_CXX_FLAGS, BUILD_EXE_LINKER_FLAGS,
-# BUILD_SHARED_LINKER_FLAGS, and EMULATOR with CROSSCOMPILING (1 or 0) for a
-# build for another processor.
+# sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CTEST, VERSION, LIBDIR (the
+# library directory below the prefix), BUILD_TYPE, LIBRARY_TYPE (of libtarvo:
+# STATIC_LIBRARY or SHARED_LIBRARY), TARVO (the built program), PROGRAMS (the
+# programs built, blank-separated); and what a user's
+# project is built with: CXX, GENERATOR, TOOLCHAIN, BUILD_CXX_FLAGS,
+# BUILD_EXE_LINKER_FLAGS, BUILD_SHARED_LINKER_FLAGS, and EMULATOR with
+# CROSSCOMPILING (1 or 0) for a build for another processor.
 set -euo pipefail
 
 check=$1
@@ -57,9 +60,13 @@ make_inputs() {
   printf abc >"$scratch/data/abc.txt"
 }
 
-# run_programs BINDIR: the programs of BINDIR compute the right values.
+# run_programs BINDIR: the programs of BINDIR compute the right values. In a
+# shared build they load libtarvo from the library directory beside BINDIR.
 run_programs() {
   local bin=$1
+  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
+    export LD_LIBRARY_PATH="$bin/../$LIBDIR"
+  fi
   make_inputs
   cd "$scratch/data"
   expect_stdout 'cbf43926\tCRC32 \tcheck.txt\n352441c2\tCRC32 \tabc.txt\n\n' \
@@ -68,6 +75,7 @@ run_programs() {
   printf 'abc\n' >"$scratch/line"
   input="$scratch/line" expect_stdout 'Enter a string : \n352441c2\t"abc"\n\n' "$bin/skavel"
   cd - >/dev/null
+  unset LD_LIBRARY_PATH
 }
 
 # install_into PREFIX
@@ -83,50 +91,69 @@ expect_no_tree_paths() {
   [ -z "$hits" ] || fail "installed files name the source or build tree: $hits"
 }
 
-# consumer_with_cmake PREFIX: the user's project finds the package in PREFIX
-# and nowhere else, builds and prints the catalogue values.
-consumer_with_cmake() {
-  local prefix=$1 build="$scratch/consumer-cmake" toolchain=()
+# configure_like_build SOURCE BINARY [OPTION...]: configures a project with
+# the compiler ($CXX), flags and toolchain of this build.
+configure_like_build() {
+  local source=$1 binary=$2 toolchain=()
+  shift 2
   if [ -n "$TOOLCHAIN" ]; then
-    # The package is on this machine, not below the target's root.
+    # Packages are on this machine, not below the target's root.
     printf 'include("%s")\nset(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)\n' "$TOOLCHAIN" \
       >"$scratch/toolchain.cmake"
     toolchain=(-DCMAKE_TOOLCHAIN_FILE="$scratch/toolchain.cmake")
   fi
-  "$CMAKE" -S "$SOURCE_DIR/tests/install/consumer" -B "$build" -G "$GENERATOR" "${toolchain[@]}" \
+  "$CMAKE" -S "$source" -B "$binary" -G "$GENERATOR" "${toolchain[@]}" \
     -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$BUILD_CXX_FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="$BUILD_EXE_LINKER_FLAGS" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$BUILD_SHARED_LINKER_FLAGS" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$BUILD_SHARED_LINKER_FLAGS" "$@" >"$binary.configure.log" 2>&1 ||
+    { cat "$binary.configure.log" >&2; fail "$source does not configure"; }
+}
+
+# build_quietly BINARY [OPTION...]
+build_quietly() {
+  "$CMAKE" --build "$@" >"$1.build.log" 2>&1 || { cat "$1.build.log" >&2; fail "$1 does not build"; }
+}
+
+# consumer_with_cmake PREFIX: the user's project finds the package in PREFIX
+# and nowhere else, builds and prints the catalogue values.
+consumer_with_cmake() {
+  local prefix=$1 build="$scratch/consumer-cmake"
+  configure_like_build "$SOURCE_DIR/tests/install/consumer" "$build" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$scratch/configure.log" 2>&1 ||
-    { cat "$scratch/configure.log" >&2; fail "the consumer project does not configure"; }
+    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF
   local found
   found=$(sed -n 's/^tarvo_DIR:PATH=//p' "$build/CMakeCache.txt")
   [ "$(realpath "$found")" = "$(realpath "$prefix")/$LIBDIR/cmake/tarvo" ] ||
     fail "the package was found in $found, not in $prefix"
-  "$CMAKE" --build "$build" >"$scratch/build.log" 2>&1 ||
-    { cat "$scratch/build.log" >&2; fail "the consumer project does not build"; }
+  build_quietly "$build"
   make_inputs
   expect_stdout "cbf43926\n352441c2\t$scratch/data/abc.txt\n00000000\t$scratch/data/none\n" \
     "$build/consumer" "$scratch/data/abc.txt" "$scratch/data/none"
+  rm -rf "$build"
 }
 
 # consumer_with_pkg_config PREFIX: the same program, compiled and linked with
-# nothing but what the .pc file in PREFIX says.
+# nothing but what the .pc file in PREFIX says (and a run path, for a shared
+# libtarvo there). A tree that is not where it was installed to is found
+# with the prefix redefined, as pkg-config allows.
 consumer_with_pkg_config() {
   require_tool pkg-config
   local prefix=$1 flags
+  set -- -Wl,-rpath,"$prefix/$LIBDIR"
   # pkg-config looks in PREFIX and nowhere else.
-  pkg_config() { PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_PATH='' pkg-config "$@"; }
+  pkg_config() {
+    PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_PATH='' \
+      pkg-config --define-variable=prefix="$prefix" "$@"
+  }
   flags=$(pkg_config --cflags --libs tarvo) || fail "pkg-config does not find tarvo in $prefix"
   [ "$(pkg_config --modversion tarvo)" = "$VERSION" ] || fail "the .pc file does not give version $VERSION"
   # shellcheck disable=SC2086 # the flags are words
   "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror $BUILD_CXX_FLAGS \
-    "$SOURCE_DIR/tests/install/consumer/consumer.cpp" $flags $BUILD_EXE_LINKER_FLAGS \
+    "$SOURCE_DIR/tests/install/consumer/consumer.cpp" $flags "$@" $BUILD_EXE_LINKER_FLAGS \
     -o "$scratch/consumer" || fail "the consumer does not build with: $flags"
   # shellcheck disable=SC2086
   "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Werror $BUILD_CXX_FLAGS -shared -fPIC \
-    "$SOURCE_DIR/tests/install/consumer/shared.cpp" $flags $BUILD_SHARED_LINKER_FLAGS \
+    "$SOURCE_DIR/tests/install/consumer/shared.cpp" $flags "$@" $BUILD_SHARED_LINKER_FLAGS \
     -o "$scratch/libconsumer_shared.so" ||
     fail "the class does not link into a shared library with: $flags"
   make_inputs
@@ -134,7 +161,18 @@ consumer_with_pkg_config() {
     "$scratch/consumer" "$scratch/data/abc.txt"
 }
 
-# The files every install holds, relative to the prefix.
+# expect_pc_paths PCFILE PREFIX: the .pc file names PREFIX as it is, and its
+# flags are the plain -I${includedir} and -L${libdir} -ltarvo.
+expect_pc_paths() {
+  local pc=$1 prefix=$2
+  grep -qxF "prefix=$prefix" "$pc" || fail "$pc does not name the prefix $prefix: $(cat "$pc")"
+  # shellcheck disable=SC2016 # the .pc file's own variables, not the shell's
+  grep -qxF 'Cflags: -I${includedir}' "$pc" || fail "$pc: unexpected Cflags"
+  # shellcheck disable=SC2016
+  grep -qxF 'Libs: -L${libdir} -ltarvo' "$pc" || fail "$pc: unexpected Libs"
+}
+
+# The files (and links) every install holds, relative to the prefix.
 expected_files() {
   local program
   for program in $PROGRAMS; do
@@ -144,20 +182,59 @@ expected_files() {
   echo "share/doc/tarvo/README.md"
   echo "share/doc/tarvo/LICENSE"
   echo "include/tarvo.h"
-  echo "$LIBDIR/libtarvo.a"
+  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
+    echo "$LIBDIR/libtarvo.so"
+    echo "$LIBDIR/libtarvo.so.0"
+    echo "$LIBDIR/libtarvo.so.$VERSION"
+  else
+    echo "$LIBDIR/libtarvo.a"
+  fi
   echo "$LIBDIR/cmake/tarvo/tarvoConfig.cmake"
   echo "$LIBDIR/cmake/tarvo/tarvoConfigVersion.cmake"
   echo "$LIBDIR/cmake/tarvo/tarvoTargets.cmake"
+  echo "$LIBDIR/cmake/tarvo/tarvoTargets-${BUILD_TYPE,,}.cmake"
   echo "$LIBDIR/pkgconfig/tarvo.pc"
+}
+
+# The files of each Debian package: those of `cmake --install`, split as the
+# install components split them (a shared libtarvo.so.0 goes with the
+# programs that load it); the copyright file replaces LICENSE, and each
+# carries its changelog.
+debian_files() {
+  local development="^(include/|$LIBDIR/(cmake/|pkgconfig/|libtarvo\.(a|so)$))"
+  case $1 in
+  tarvo) expected_files | grep -vE "$development" | grep -vxF share/doc/tarvo/LICENSE ;;
+  libtarvo-dev) expected_files | grep -E "$development" ;;
+  esac
+  echo "share/doc/$1/copyright"
+  echo "share/doc/$1/changelog.gz"
+}
+
+# check_debian_docs ROOT PACKAGE: the copyright file is machine-readable and
+# holds the license; the changelog is CHANGELOG's, its latest entry this
+# version.
+check_debian_docs() {
+  local doc=$1/usr/share/doc/$2
+  head -1 "$doc/copyright" |
+    grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$2: the copyright file is not in the machine-readable format"
+  grep -qxF 'License: Expat' "$doc/copyright" || fail "$2: the copyright file names no license"
+  grep -qF "$(sed -n 5p "$SOURCE_DIR/LICENSE")" "$doc/copyright" ||
+    fail "$2: the copyright file does not hold the license text"
+  gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
+  [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$VERSION" ] ||
+    fail "$2: the changelog's latest entry is not version $VERSION: $(head -1 "$scratch/changelog")"
+  grep -q "^  \* " "$scratch/changelog" || fail "$2: the changelog lists no changes"
 }
 
 case $check in
 tree)
   prefix="$scratch/prefix"
   install_into "$prefix"
-  while read -r file; do
-    [ -f "$prefix/$file" ] || fail "not installed: $file"
-  done < <(expected_files)
+  # These files and no others: one library, holding the class and the engines.
+  diff <(expected_files | sort) <(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >&2 ||
+    fail "the installed files differ from the expected ones"
+  expect_pc_paths "$prefix/$LIBDIR/pkgconfig/tarvo.pc" "$prefix"
   for program in $PROGRAMS; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
     gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$BUILD_DIR/man/$program.1" ||
@@ -182,9 +259,11 @@ cmake-consumer)
 pkg-config-consumer)
   install_into "$scratch/prefix"
   consumer_with_pkg_config "$scratch/prefix"
-  # The .pc file finds its prefix from its own place: a moved tree still works.
+  # A moved tree, with the prefix redefined; and the CMake package, which
+  # finds its prefix from its own place.
   mv "$scratch/prefix" "$scratch/moved"
   consumer_with_pkg_config "$scratch/moved"
+  consumer_with_cmake "$scratch/moved"
   ;;
 man)
   page="$BUILD_DIR/man/$2.1"
@@ -212,6 +291,7 @@ man-options)
   ;;
 package)
   require_tool dpkg-deb
+  require_tool dpkg-parsechangelog
   if [ "$CROSSCOMPILING" = 1 ]; then
     # cpack labels a .deb with the architecture of the machine it runs on.
     echo "SKIP: the packages are checked in native builds only" >&2
@@ -219,38 +299,185 @@ package)
   fi
   "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$scratch/packages" \
     >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
-  deb="$scratch/packages/tarvo_${VERSION}_$(dpkg --print-architecture).deb"
+  arch=$(dpkg --print-architecture)
   tgz="$scratch/packages/tarvo-$VERSION-Linux.tar.gz"
-  [ -f "$deb" ] || fail "no package $deb: $(ls "$scratch/packages")"
   [ -f "$tgz" ] || fail "no archive $tgz: $(ls "$scratch/packages")"
+  for package in tarvo libtarvo-dev; do
+    deb="$scratch/packages/${package}_${VERSION}_$arch.deb"
+    [ -f "$deb" ] || fail "no package $deb: $(ls "$scratch/packages")"
+    [ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: %s\nVersion: %s' "$package" "$VERSION")" ] ||
+      fail "wrong control fields: $(dpkg-deb -f "$deb")"
+    # What the package holds, as dpkg lists it: these files below /usr and
+    # no others.
+    dpkg-deb -c "$deb" | awk '$1 ~ /^[-l]/ { print $6 }' | sort >"$scratch/$package.files"
+    diff <(debian_files $package | sed 's|^|./usr/|' | sort) "$scratch/$package.files" >&2 ||
+      fail "$package holds other files than expected"
+    dpkg-deb -x "$deb" "$scratch/root"
+    check_debian_docs "$scratch/root" $package
+  done
+  dpkg-deb -f "$scratch/packages/tarvo_${VERSION}_$arch.deb" Depends | grep -q 'libc6' ||
+    fail "tarvo does not depend on the C library"
 
-  [ "$(dpkg-deb -f "$deb" Package Version)" = "$(printf 'Package: tarvo\nVersion: %s' "$VERSION")" ] ||
-    fail "wrong control fields: $(dpkg-deb -f "$deb")"
-  dpkg-deb -f "$deb" Depends | grep -q 'libc6' ||
-    fail "the package does not depend on the C library: $(dpkg-deb -f "$deb" Depends)"
-
-  # What the package holds, as dpkg lists it: every file below /usr.
-  dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $6 }' | sort >"$scratch/deb.files"
-  if grep -v '^\./usr/' "$scratch/deb.files"; then fail "files outside /usr"; fi
-  while read -r file; do
-    grep -qxF "./usr/$file" "$scratch/deb.files" || fail "not in the package: /usr/$file"
-  done < <(expected_files)
-
-  # An unpacked copy runs, and a user's project builds against it.
-  dpkg-deb -x "$deb" "$scratch/root"
-  cmp -s "$scratch/root/usr/share/doc/tarvo/copyright" "$SOURCE_DIR/LICENSE" ||
-    fail "the package's copyright file is not the license"
+  # Both unpacked in one root: the programs run, and a user's project builds
+  # against the class there with CMake and with pkg-config.
   run_programs "$scratch/root/usr/bin"
   expect_no_tree_paths "$scratch/root"
+  expect_pc_paths "$scratch/root/usr/$LIBDIR/pkgconfig/tarvo.pc" /usr
   consumer_with_cmake "$scratch/root/usr"
+  consumer_with_pkg_config "$scratch/root/usr"
 
-  # The archive holds the same files below its top directory, but for the
-  # copyright file of Debian's layout.
+  # The archive holds what `cmake --install` installs, below usr/.
   mkdir "$scratch/archive"
   tar -xzf "$tgz" -C "$scratch/archive"
-  (cd "$scratch/archive/tarvo-$VERSION-Linux" && find . -type f | sed 's|^\./|./usr/|' | sort) \
-    >"$scratch/tgz.files"
-  diff <(grep -vxF ./usr/share/doc/tarvo/copyright "$scratch/deb.files") "$scratch/tgz.files" >&2 || fail "the .deb and the .tar.gz differ"
+  diff <(expected_files | sed 's|^|usr/|' | sort) \
+    <(cd "$scratch/archive/tarvo-$VERSION-Linux" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >&2 ||
+    fail "the .tar.gz holds other files than expected"
+  ;;
+lintian)
+  # The packages as a distribution takes them: built by the package preset
+  # (prefix /usr, multiarch library directory, hardened, stripped), and
+  # lintian finds nothing, not even the notes on hardening and stripping.
+  require_tool dpkg-deb
+  require_tool dpkg-architecture
+  require_tool lintian
+  if [ "$CROSSCOMPILING" = 1 ]; then
+    echo "SKIP: the packages are checked in native builds only" >&2
+    exit 77
+  fi
+  # As `cmake --workflow --preset package` runs from a shell: with the
+  # system's compiler, not this build's (CTest passes it on in CXX).
+  env -u CXX "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$scratch/build" >"$scratch/configure.log" 2>&1 ||
+    { cat "$scratch/configure.log" >&2; fail "the package preset does not configure"; }
+  build_quietly "$scratch/build" -j 4
+  "$CPACK" --config "$scratch/build/CPackConfig.cmake" -B "$scratch/packages" \
+    >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  debs=("$scratch/packages/tarvo_${VERSION}_"*.deb "$scratch/packages/libtarvo-dev_${VERSION}_"*.deb)
+  dpkg-deb -c "${debs[1]}" >"$scratch/dev.files"
+  grep -q "\./usr/lib/$multiarch/libtarvo\.a$" "$scratch/dev.files" ||
+    fail "libtarvo.a is not in /usr/lib/$multiarch"
+  dpkg-deb -x "${debs[1]}" "$scratch/root"
+  expect_pc_paths "$scratch/root/usr/lib/$multiarch/pkgconfig/tarvo.pc" /usr
+  lintian --fail-on error,warning,info --display-info "${debs[@]}" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log" >&2; fail "lintian reports the above"; }
+  ;;
+guest)
+  # The kit inside a user's project: it builds the class and nothing of
+  # its own tests, options or packaging reaches the project. GoogleTest is
+  # made unavailable, and the project sets no build type.
+  how=$2
+  guest="$scratch/guest"
+  if [ "$how" = subdirectory ]; then
+    take=(-DGUEST_TARVO_SOURCE_DIR="$SOURCE_DIR")
+  else
+    tar -C "$SOURCE_DIR" --exclude='./build*' --exclude=./.git -czf "$scratch/tarvo.tar.gz" .
+    take=(-DGUEST_TARVO_URL="file://$scratch/tarvo.tar.gz")
+  fi
+  configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest" "${take[@]}" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  cache=$guest/CMakeCache.txt
+  grep -qxE 'CMAKE_BUILD_TYPE:STRING=' "$cache" ||
+    fail "the guest's build type is set: $(grep '^CMAKE_BUILD_TYPE' "$cache")"
+  if grep -q '^GTest_DIR' "$cache"; then fail "GoogleTest was looked for"; fi
+  grep -qxF 'set(CPACK_PACKAGE_NAME "guest")' "$guest/CPackConfig.cmake" ||
+    fail "the guest's package name is not its own: $(grep 'CPACK_PACKAGE_NAME ' "$guest/CPackConfig.cmake")"
+  if grep -v '^tarvo_' "$guest/tarvo-targets.txt"; then fail "targets of the kit without the tarvo_ prefix"; fi
+  command=$(grep -B1 '"file": ".*consumer\.cpp"' "$guest/compile_commands.json" | head -1)
+  if [ -n "$BUILD_CXX_FLAGS" ]; then command=${command//"$BUILD_CXX_FLAGS"/}; fi
+  if grep -E -- '-W(all|extra|pedantic)' <<<"$command"; then
+    fail "the kit's warning flags reach the guest's own code"
+  fi
+
+  build_quietly "$guest" -j 4
+  # The guest's program is where the guest puts it, and runs.
+  expect_stdout 'cbf43926\n' "$guest/guest"
+  "$CTEST" --test-dir "$guest" -N >"$scratch/tests.txt"
+  diff <(sed -n 's/^ *Test *#[0-9]*: //p' "$scratch/tests.txt") <(echo guest_runs) >&2 ||
+    fail "the guest lists other tests than its own"
+  "$CMAKE" --install "$guest" --prefix "$scratch/installed" >/dev/null
+  diff <(cd "$scratch/installed" && find . \( -type f -o -type l \) -printf '%P\n') <(echo bin/guest) >&2 ||
+    fail "the guest installs files of the kit"
+
+  # The guest asks for the kit's tests with GoogleTest built from source:
+  # the guest's own settings of GoogleTest's options stay as they are.
+  if [ "$how" = subdirectory ] && [ -d /usr/src/googletest ]; then
+    configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest-tests" "${take[@]}" \
+      -DTARVO_BUILD_PROGRAMS=ON -DTARVO_BUILD_TESTS=ON -DTARVO_GTEST_SOURCE_DIR=/usr/src/googletest \
+      -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+    for option in BUILD_GMOCK INSTALL_GTEST; do
+      grep -qxE "$option:[A-Z]+=ON" "$guest-tests/CMakeCache.txt" ||
+        fail "the kit changed the guest's $option: $(grep "^$option:" "$guest-tests/CMakeCache.txt")"
+    done
+  fi
+  ;;
+kernel-flags)
+  # A compiler that refuses an instruction-set flag: the kernels that need
+  # it are left out, and the library builds, links and computes without
+  # them. The compiler here refuses -mvpclmulqdq, which all the wider CRC
+  # kernels need; the 128-bit ones stay.
+  case $("$CXX" -dumpmachine) in
+  x86_64-*) ;;
+  *) echo "SKIP: the x86-64 kernels are built for x86-64 only" >&2; exit 77 ;;
+  esac
+  cat >"$scratch/c++" <<EOF
+#!/bin/sh
+for flag; do
+  if [ "\$flag" = -mvpclmulqdq ]; then
+    echo "c++: error: unrecognized command-line option '-mvpclmulqdq'" >&2
+    exit 1
+  fi
+done
+exec "$CXX" "\$@"
+EOF
+  chmod +x "$scratch/c++"
+  CXX="$scratch/c++" configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
+  grep -q 'does not accept .*-mvpclmulqdq.*crc_vpclmul' "$scratch/build.configure.log" ||
+    fail "the refused flag is not reported: $(grep -i accept "$scratch/build.configure.log")"
+  build_quietly "$scratch/build" -j 4
+  "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
+  ar t "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/members"
+  if grep vpclmul "$scratch/members"; then fail "kernels built without their flags"; fi
+  grep -qxF crc_pclmul.cpp.o "$scratch/members" || fail "the kernels the compiler can build are missing"
+  consumer_with_cmake "$scratch/prefix"
+  ;;
+top-level)
+  # Top level with BUILD_TESTING off: no test, no unused variable, and
+  # the kit's default build type.
+  "$CMAKE" -S "$SOURCE_DIR" -B "$scratch/build" -G "$GENERATOR" -DBUILD_TESTING=OFF \
+    >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log" >&2; fail "does not configure"; }
+  if grep -A3 'not used by the project' "$scratch/configure.log"; then fail "unused variables"; fi
+  grep -qxF 'CMAKE_BUILD_TYPE:STRING=Release' "$scratch/build/CMakeCache.txt" || fail "no default build type"
+  if grep -q '^GTest_DIR' "$scratch/build/CMakeCache.txt"; then fail "GoogleTest was looked for"; fi
+  "$CTEST" --test-dir "$scratch/build" -N | grep -qxF 'Total Tests: 0' || fail "tests are defined"
+  ;;
+shared)
+  # BUILD_SHARED_LIBS=ON: libtarvo.so.0, which exports the class alone,
+  # and a user's project built against it with CMake and with pkg-config.
+  # The library as it ships: this build's compiler and toolchain, but not
+  # its flags, whose sanitizers add symbols of their own; the user's
+  # project is built with them.
+  BUILD_CXX_FLAGS='' BUILD_EXE_LINKER_FLAGS='' BUILD_SHARED_LINKER_FLAGS='' \
+    configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+      -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
+  build_quietly "$scratch/build" -j 4
+  prefix="$scratch/prefix"
+  "$CMAKE" --install "$scratch/build" --prefix "$prefix" >/dev/null
+  lib="$prefix/$LIBDIR"
+  if [ ! -L "$lib/libtarvo.so" ] || [ ! -L "$lib/libtarvo.so.0" ] || [ ! -f "$lib/libtarvo.so.$VERSION" ]; then
+    fail "no libtarvo.so, libtarvo.so.0 and libtarvo.so.$VERSION: $(ls "$lib")"
+  fi
+  [ ! -e "$lib/libtarvo.a" ] || fail "a static library besides the shared one"
+  soname=$(readelf -dW "$lib/libtarvo.so.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  [ "$soname" = libtarvo.so.0 ] || fail "SONAME is '$soname', not libtarvo.so.0"
+  # Every symbol it defines for others is a member of the class.
+  readelf --dyn-syms -W "$lib/libtarvo.so.0" |
+    awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && ($4 == "FUNC" || $4 == "OBJECT") { print $8 }' |
+    sed 's/@.*//' | c++filt >"$scratch/exported"
+  grep -q '^TARVO::getFileCRC' "$scratch/exported" || fail "the class is not exported: $(cat "$scratch/exported")"
+  if grep -v '^TARVO::' "$scratch/exported"; then fail "libtarvo.so exports more than the class"; fi
+  consumer_with_cmake "$prefix"
+  consumer_with_pkg_config "$prefix"
   ;;
 *)
   fail "unknown check $check"
