@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "load_word.h"
+#include "../little_endian.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ namespace {
 std::uint32_t crc32_chain(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (; length >= 8; data += 8, length -= 8)
-        reg = __crc32d(reg, load_word<std::uint64_t>(data));
+        reg = __crc32d(reg, load_little_endian<std::uint64_t>(data));
     if (length & 4)
-        reg = __crc32w(reg, load_word<std::uint32_t>(data));
+        reg = __crc32w(reg, load_little_endian<std::uint32_t>(data));
     if (length & 2)
-        reg = __crc32h(reg, load_word<std::uint16_t>(data + (length & 4)));
+        reg = __crc32h(reg, load_little_endian<std::uint16_t>(data + (length & 4)));
     if (length & 1)
         reg = __crc32b(reg, data[length & 6]);
     return reg;
@@ -42,9 +42,9 @@ struct three_registers {
 void advance_chains(three_registers &r, const unsigned char *at, std::size_t part, std::size_t bytes)
 {
     for (const unsigned char *end = at + bytes; at != end; at += 8) {
-        r.first = __crc32d(r.first, load_word<std::uint64_t>(at));
-        r.second = __crc32d(r.second, load_word<std::uint64_t>(at + part));
-        r.third = __crc32d(r.third, load_word<std::uint64_t>(at + 2 * part));
+        r.first = __crc32d(r.first, load_little_endian<std::uint64_t>(at));
+        r.second = __crc32d(r.second, load_little_endian<std::uint64_t>(at + part));
+        r.third = __crc32d(r.third, load_little_endian<std::uint64_t>(at + 2 * part));
     }
 }
 

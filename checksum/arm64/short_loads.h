@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "load_word.h"
+#include "../little_endian.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ uint8x16_t load_top_lanes(const unsigned char *data, std::size_t count)
     using word16 = std::uint16_t;
     std::uint64_t word;
     if (count >= 4)
-        word = std::uint64_t{load_word<word32>(data)} << 8 * (8 - count) |
-               std::uint64_t{load_word<word32>(data + count - 4)} << 32;
+        word = std::uint64_t{load_little_endian<word32>(data)} << 8 * (8 - count) |
+               std::uint64_t{load_little_endian<word32>(data + count - 4)} << 32;
     else if (count >= 2)
-        word = std::uint64_t{load_word<word16>(data)} << 8 * (8 - count) |
-               std::uint64_t{load_word<word16>(data + count - 2)} << 48;
+        word = std::uint64_t{load_little_endian<word16>(data)} << 8 * (8 - count) |
+               std::uint64_t{load_little_endian<word16>(data + count - 2)} << 48;
     else
         word = std::uint64_t{data[0]} << 56;
     return vcombine_u8(vdup_n_u8(0), vcreate_u8(word));
