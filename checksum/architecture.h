@@ -10,6 +10,8 @@
 
 #if defined(__x86_64__)
 #include "x86/kernel_lists.h"
+#elif defined(__aarch64__) && !defined(__AARCH64EB__)
+#include "arm64/kernel_lists.h"
 #else
 namespace architecture {
 inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};

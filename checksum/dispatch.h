@@ -11,6 +11,7 @@
 // it and runs it, so the CPU is examined once. The pointer is atomic
 // (relaxed): concurrent first calls all store the same kernel.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -63,3 +64,28 @@ private:
 
     static inline std::atomic<kernel_function *> chosen{resolve};
 };
+
+// Units that fold both CRCs: a row of kernels for each unit, best first, so
+// that each CRC's list is a column of the table. A cell whose `name` is null
+// holds no kernel, and the column leaves it out (the name tells, not the
+// function: under GCC's sanitizers a function's address is no constant).
+struct folding_kernels {
+    kernel crc32, crc16c;
+};
+
+template <const auto &table, kernel folding_kernels::*crc>
+constexpr auto column()
+{
+    constexpr std::size_t cells = [] {
+        std::size_t count = 0;
+        for (const folding_kernels &row : table)
+            count += (row.*crc).name != nullptr;
+        return count;
+    }();
+    std::array<kernel, cells> list{};
+    std::size_t at = 0;
+    for (const folding_kernels &row : table)
+        if ((row.*crc).name != nullptr)
+            list[at++] = row.*crc;
+    return list;
+}

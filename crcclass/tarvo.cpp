@@ -1,7 +1,8 @@
 #include "tarvo.h"
 
 #include <climits>
-#include <new>
+#include <cstdlib>
+#include <memory>
 
 #include "crc32.h"
 
@@ -11,7 +12,7 @@ namespace {
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
 
 constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
-constexpr std::align_val_t page_alignment{4096};
+constexpr std::size_t page_size = 4096;
 
 } // namespace
 
@@ -90,13 +91,18 @@ std::uint32_t TARVO::getFileCRC(const char *path, bool)
     // pieces of 4096 bytes taken from it, and a page-aligned buffer makes
     // those copies fastest. It comes from the heap, not the stack: a caller's
     // thread may have little stack. Without it stdio uses its own buffer,
-    // and only the speed differs.
-    char *stdio_buffer = static_cast<char *>(::operator new(stdio_buffer_size, page_alignment, std::nothrow));
-    if (stdio_buffer)
-        setvbuf(stream, stdio_buffer, _IOFBF, stdio_buffer_size);
+    // and only the speed differs. The page is found within a plain block
+    // rather than asked of an aligned allocation, whose padding would keep
+    // the allocator from reusing the block: each call would then map and
+    // unmap fresh memory.
+    void *block = std::malloc(stdio_buffer_size + page_size);
+    void *page = block;
+    std::size_t space = stdio_buffer_size + page_size;
+    if (block && std::align(page_size, stdio_buffer_size, page, space))
+        setvbuf(stream, static_cast<char *>(page), _IOFBF, stdio_buffer_size);
     // The stream is the object's own: left open, nobody could close it. It
     // is closed before its buffer is freed.
     const std::uint32_t result = getFileCRC(stream, true);
-    ::operator delete(stdio_buffer, page_alignment);
+    std::free(block);
     return result;
 }

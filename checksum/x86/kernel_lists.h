@@ -72,10 +72,6 @@ namespace architecture {
 
 // Both CRCs fold in the same units, one for each width: a row of kernels
 // for each, best first, and the portable ones last.
-struct folding_kernels {
-    kernel crc32, crc16c;
-};
-
 inline constexpr folding_kernels folding[] = {
 #if defined(TARVO_KERNEL_CRC_VPCLMUL_AVX512)
     {{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512},
@@ -91,18 +87,8 @@ inline constexpr folding_kernels folding[] = {
     {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
 };
 
-// One CRC's kernels from the rows.
-template <std::size_t rows>
-constexpr std::array<kernel, rows> column(const folding_kernels (&table)[rows], kernel folding_kernels::*crc)
-{
-    std::array<kernel, rows> list{};
-    for (std::size_t row = 0; row < rows; ++row)
-        list[row] = table[row].*crc;
-    return list;
-}
-
-inline constexpr std::array crc32 = column(folding, &folding_kernels::crc32);
-inline constexpr std::array crc16c = column(folding, &folding_kernels::crc16c);
+inline constexpr std::array crc32 = column<folding, &folding_kernels::crc32>();
+inline constexpr std::array crc16c = column<folding, &folding_kernels::crc16c>();
 
 inline constexpr std::array adler32{
 #if defined(TARVO_KERNEL_ADLER32_AVX512)

@@ -1,0 +1,100 @@
+#pragma once
+// The 64-bit ARM kernels of the engines, each built in its own unit with the
+// architecture extensions it names, the run-time checks that this CPU has
+// them, and the lists the engines choose from (../architecture.h). Contracts
+// as in ../kernels.h. A kernel whose unit the compiler could not build (its
+// flags refused) is left out of its list: TARVO_KERNEL_<unit> tells which
+// were built.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__aarch64__) || defined(__AARCH64EB__)
+#error "the arm64 kernels are built for little-endian 64-bit ARM only (checksum/CMakeLists.txt chooses them)"
+#endif
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+namespace arm64 {
+
+// Linux reports the extensions that user code may run in the HWCAP bits of
+// the auxiliary vector (the values of <asm/hwcap.h>, fixed by the kernel's
+// ABI). Elsewhere no extension is assumed and the portable kernels run.
+enum hwcap : unsigned long {
+    hwcap_pmull = 1UL << 4,  // PMULL/PMULL2 on 64-bit polynomials
+    hwcap_crc32 = 1UL << 7,  // CRC32B/H/W/X, the CRC-32/ISO-HDLC polynomial
+    hwcap_sha3 = 1UL << 17,  // EOR3, the XOR of three vectors
+    hwcap_asimddp = 1UL << 20, // UDOT, four-byte dot products
+};
+
+inline bool has(unsigned long wanted)
+{
+#if defined(__linux__)
+    return (getauxval(AT_HWCAP) & wanted) == wanted;
+#else
+    (void)wanted;
+    return false;
+#endif
+}
+
+inline bool has_pmull_crc32() { return has(hwcap_pmull | hwcap_crc32); }
+inline bool has_pmull_crc32_eor3() { return has(hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
+inline bool has_crc32() { return has(hwcap_crc32); }
+inline bool has_pmull() { return has(hwcap_pmull); }
+inline bool has_pmull_eor3() { return has(hwcap_pmull | hwcap_sha3); }
+inline bool has_dotprod() { return has(hwcap_asimddp); }
+// Advanced SIMD is part of every 64-bit ARM CPU that Linux runs on.
+inline bool has_neon() { return true; }
+
+// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
+// beside the CRC32 instructions in long inputs, which also take the final
+// block, the bytes after it and inputs too short to fold; with EOR3 where
+// SHA3 is present; and the CRC32 instructions alone, three chains side by
+// side. CRC-16: folding with PMULL (and EOR3), the final block reduced with
+// PMULL (Barrett). Adler-32: vector sums with widening pairwise adds and
+// multiply-accumulate, or with the dot-product instruction (UDOT).
+kernel_function crc32_pmull_eor3, crc32_pmull, crc32_armv8;
+kernel_function crc16c_pmull_eor3, crc16c_pmull;
+kernel_function adler32_dotprod, adler32_neon;
+
+} // namespace arm64
+
+namespace architecture {
+
+// Both CRCs fold in the same units, one for each extension set: a row of
+// kernels for each, best first; CRC-32 has one more, which CRC-16 has no
+// counterpart of, and the portable ones are last.
+inline constexpr folding_kernels folding[] = {
+#if defined(TARVO_KERNEL_CRC_PMULL_EOR3)
+    {{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3},
+     {"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3}},
+#endif
+#if defined(TARVO_KERNEL_CRC_PMULL)
+    {{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32}, {"pmull", arm64::crc16c_pmull, arm64::has_pmull}},
+#endif
+#if defined(TARVO_KERNEL_CRC32_ARMV8)
+    {{"crc32", arm64::crc32_armv8, arm64::has_crc32}, {}},
+#endif
+    {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
+};
+
+inline constexpr std::array crc32 = column<folding, &folding_kernels::crc32>();
+inline constexpr std::array crc16c = column<folding, &folding_kernels::crc16c>();
+
+inline constexpr std::array adler32{
+#if defined(TARVO_KERNEL_ADLER32_DOTPROD)
+    kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod},
+#endif
+#if defined(TARVO_KERNEL_ADLER32_NEON)
+    kernel{"neon", arm64::adler32_neon, arm64::has_neon},
+#endif
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture
