@@ -40,6 +40,9 @@ public:
         return chosen.load(std::memory_order_relaxed)(state, data, length);
     }
 
+    // The kernel that runs: the resolver itself until the first call.
+    static kernel_function *current() { return chosen.load(std::memory_order_relaxed); }
+
     // Runs `function` from now on; null chooses anew at the next call.
     static void use(kernel_function *function)
     {

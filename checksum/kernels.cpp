@@ -11,3 +11,7 @@ std::span<const kernel> adler32_kernels::list() { return architecture::adler32; 
 void crc32_kernels::use(kernel_function *function) { chosen_kernel<architecture::crc32>::use(function); }
 void crc16c_kernels::use(kernel_function *function) { chosen_kernel<architecture::crc16c>::use(function); }
 void adler32_kernels::use(kernel_function *function) { chosen_kernel<architecture::adler32>::use(function); }
+
+kernel_function *crc32_kernels::current() { return chosen_kernel<architecture::crc32>::current(); }
+kernel_function *crc16c_kernels::current() { return chosen_kernel<architecture::crc16c>::current(); }
+kernel_function *adler32_kernels::current() { return chosen_kernel<architecture::adler32>::current(); }

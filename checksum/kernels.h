@@ -13,6 +13,7 @@
 namespace crc32_kernels {
 std::span<const kernel> list();
 void use(kernel_function *function);
+kernel_function *current();
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
 } // namespace crc32_kernels
 
@@ -21,6 +22,7 @@ std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t
 namespace crc16c_kernels {
 std::span<const kernel> list();
 void use(kernel_function *function);
+kernel_function *current();
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
 } // namespace crc16c_kernels
 
@@ -29,5 +31,6 @@ std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t
 namespace adler32_kernels {
 std::span<const kernel> list();
 void use(kernel_function *function);
+kernel_function *current();
 std::uint32_t portable(std::uint32_t adler, const unsigned char *data, std::size_t length);
 } // namespace adler32_kernels

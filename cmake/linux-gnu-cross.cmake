@@ -21,5 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The target's loader would otherwise search the host's ld.so.cache, which
+# can list libraries of the same architecture from another glibc build
+# (Debian's libc6-i386 in /lib32 for i686): a loader and a libc of two builds
+# do not fit together, and fork() then never returns in the child.
 find_program(TARVO_QEMU ${target_qemu} REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVO_QEMU} -L ${target_root})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVO_QEMU} -L ${target_root} -E LD_LIBRARY_PATH=${target_root}/lib)

@@ -30,6 +30,7 @@ struct engine {
     std::span<const kernel> (*kernels)();
     void (*use)(kernel_function *);
     std::uint32_t (*kernel_oracle)(const unsigned char *, std::size_t, std::uint32_t);
+    kernel_function *(*current)(); // the kernel the public function runs
 };
 
 // The CRC-32 kernels hold the register, the complement of the value.
@@ -39,11 +40,12 @@ inline std::uint32_t crc32_register(const unsigned char *data, std::size_t lengt
 }
 
 inline const engine engines[] = {
-    {"crc32", update_crc32, reference::crc32, 0, 0xFFFFFFFF, crc32_kernels::list, crc32_kernels::use, crc32_register},
+    {"crc32", update_crc32, reference::crc32, 0, 0xFFFFFFFF, crc32_kernels::list, crc32_kernels::use, crc32_register,
+     crc32_kernels::current},
     {"adler32", update_adler32, reference::adler32, 1, 0xFFFFFFFF, adler32_kernels::list, adler32_kernels::use,
-     reference::adler32},
+     reference::adler32, adler32_kernels::current},
     {"crc16c", update_crc16c, reference::crc16_register, 0xFFFF, 0xFFFF, crc16c_kernels::list, crc16c_kernels::use,
-     reference::crc16_register},
+     reference::crc16_register, crc16c_kernels::current},
 };
 
 inline void PrintTo(const engine &e, std::ostream *os) { *os << e.name; }

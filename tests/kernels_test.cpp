@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,6 +73,32 @@ TEST(Kernels, EveryListEndsWithThePortableKernel)
         ASSERT_FALSE(e.kernels().empty()) << e.name;
         EXPECT_STREQ(e.kernels().back().name, "portable") << e.name;
         EXPECT_TRUE(e.kernels().back().supported()) << e.name;
+    }
+}
+
+// The public function runs the best kernel this CPU supports. The test prints
+// each engine's choice, so that a run on an emulated CPU model shows what
+// that model got; TARVO_EXPECTED_KERNELS, where set, is the choice expected
+// of it (a model the emulator ignored would fall back unnoticed otherwise).
+TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
+{
+    std::string choice;
+    for (const engine &e : engines) {
+        e.use(nullptr);
+        const unsigned char byte = 'a';
+        e.update(&byte, 1, 0);
+        const kernel *first = &e.kernels().back();
+        for (const kernel &k : e.kernels())
+            if (k.supported()) {
+                first = &k;
+                break;
+            }
+        EXPECT_EQ(e.current(), first->run) << e.name << " should run " << first->name;
+        choice += std::string(choice.empty() ? "" : ", ") + e.name + " " + first->name;
+    }
+    std::printf("chosen kernels: %s\n", choice.c_str());
+    if (const char *expected = std::getenv("TARVO_EXPECTED_KERNELS")) {
+        EXPECT_EQ(choice, expected);
     }
 }
 
