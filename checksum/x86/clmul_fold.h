@@ -156,41 +156,34 @@ struct reflected_crc32 : folding::crc32 {
         return xmm::fold(ahead, xmm::broadcast(across<folding::crc32, 128>), rest);
     }
 
-    // U of 64 bits in the low lane, reflected: U mod G, the register.
-    static std::uint32_t barrett(__m128i u)
+    // T of degree below 96 in bits 0 to 95, reflected: T mod G, the
+    // register.
+    static std::uint32_t barrett(__m128i t)
     {
         const __m128i constants =
             _mm_set_epi64x(static_cast<long long>(barrett_generator), static_cast<long long>(barrett_quotient));
-        const __m128i quotient = _mm_blend_epi16(_mm_setzero_si128(), _mm_clmulepi64_si128(u, constants, 0x00), 0x03);
-        return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(u, _mm_clmulepi64_si128(quotient, constants, 0x10)), 1));
+        const __m128i quotient = _mm_clmulepi64_si128(t, constants, 0x00);
+        return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(t, _mm_clmulepi64_si128(quotient, constants, 0x10)), 2));
     }
 
     static std::uint32_t reduce(__m128i block)
     {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i top = _mm_unpacklo_epi32(block, zero), low = _mm_unpackhi_epi32(block, zero);
-        const __m128i third = _mm_clmulepi64_si128(low, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00);
-        return barrett(xmm::fold(top, xmm::broadcast(reduce_top_pieces), _mm_xor_si128(third, _mm_srli_si128(block, 12))));
+        const __m128i across_half = _mm_cvtsi64_si128(static_cast<long long>(across<folding::crc32, 64>.low));
+        return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, across_half, 0x00), _mm_srli_si128(block, 8)));
     }
 
-    // 1 to 15 bytes: the register enters the first four, and the message, at
-    // the top of a block, is reduced. Under four bytes a few table lookups
-    // are quicker than any multiplication.
+    // 1 to 15 bytes: the register enters the first four (under four bytes,
+    // it reaches past them), and the message is reduced. Up to 8 bytes it
+    // is T itself, moved up to end at bit 63; under four bytes a few table
+    // lookups are quicker than any multiplication. Longer, it is a block,
+    // moved to the top.
     static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
     {
         if (length < 4)
             return slicing::crc32_bytes(reg, data, length);
+        if (length <= 8)
+            return barrett(_mm_cvtsi64_si128(static_cast<long long>((load_word(data, length) ^ reg) << (64 - 8 * length))));
         const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
-        if (length == 4)
-            return barrett(message);
-        if (length <= 8) {
-            // At the top of the low lane, the low half of a block whose high
-            // half is zero: only its third piece needs a product.
-            const __m128i low = _mm_sll_epi64(message, _mm_cvtsi32_si128(static_cast<int>(64 - 8 * length)));
-            const __m128i third = _mm_blend_epi16(_mm_setzero_si128(), low, 0x03);
-            return barrett(_mm_xor_si128(_mm_clmulepi64_si128(third, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00),
-                                         _mm_srli_epi64(low, 32)));
-        }
         return reduce(shift_bytes(message, length));
     }
 };
