@@ -6,13 +6,14 @@
 // instruction set.
 //
 // Inputs of 16 bytes or more are folded: several vectors side by side while
-// the input is long enough for them to pay, one 128-bit block at a time
-// after that, the last partial block with an overlapping load, and the one
-// block left is reduced to the register with multiplications. Shorter inputs
+// the input is long enough for them to pay, the 128-bit blocks left after
+// that all in one step, the last partial block with an overlapping load,
+// and the one block left is reduced to the register with multiplications. Shorter inputs
 // are read with loads that stay within them and reduced the same way.
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -281,7 +282,7 @@ struct folded {
 };
 
 // Folds the input with the tier's vectors while a stride remains, then one
-// vector at a time, into one 128-bit block. `initial` enters the first
+// vector at a time if they are wider than a block, into one 128-bit block. `initial` enters the first
 // block. The input must be a stride long at least.
 template <typename Order, typename Tier>
 [[gnu::always_inline]] inline folded fold_vectors(__m128i initial, const unsigned char *data, std::size_t length)
@@ -307,10 +308,40 @@ template <typename Order, typename Tier>
     // vector holds them all.
     halve<Order, Vector, lanes / 2, 0>(sum);
     vector last = sum[lanes - 1];
-    const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
-    for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
-        last = Vector::fold(last, across_vector, load<Order, Vector>(data));
+    // Whole 128-bit blocks are left to fold_blocks, which takes them at once.
+    if constexpr (Vector::bytes > 16) {
+        const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
+        for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
+            last = Vector::fold(last, across_vector, load<Order, Vector>(data));
+    }
     return {Vector::template narrow<Order>(last), data, length};
+}
+
+// The most whole blocks fold_blocks takes in one step: all that a tier of
+// 128 bytes leaves, and all below the narrowest tier of 128.
+constexpr std::size_t most_blocks_at_once = 7;
+
+// The multipliers of folds by 0 to most_blocks_at_once blocks.
+template <typename Order>
+inline constexpr std::array<multipliers, most_blocks_at_once + 1> across_blocks = [] {
+    std::array<multipliers, most_blocks_at_once + 1> by{};
+    for (unsigned k = 1; k <= most_blocks_at_once; ++k)
+        by[k] = Order::fold_by(128 * k);
+    return by;
+}();
+
+// `block` and the `count` whole blocks after it at `data`, 1 to
+// most_blocks_at_once, as one block: each moved by its distance from the
+// last in the same step, so that the products overlap instead of waiting on
+// each other.
+template <typename Order>
+[[gnu::always_inline]] inline __m128i fold_blocks(__m128i block, const unsigned char *data, std::size_t count)
+{
+    const auto &by = across_blocks<Order>;
+    __m128i sum = xmm::fold(block, xmm::broadcast(by[count]), load<Order, xmm>(data + 16 * (count - 1)));
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        sum = xmm::fold(load<Order, xmm>(data + 16 * i), xmm::broadcast(by[count - 1 - i]), sum);
+    return sum;
 }
 
 // The first tier whose stride the input reaches folds it; below all of them
@@ -336,9 +367,12 @@ template <typename Order, typename... Tiers>
     if (length < 16)
         return Order::short_input(state, data, length);
     auto [block, rest, left] = fold_first<Order, Tiers...>(Order::initial(state), data, length);
-    const __m128i across_block = xmm::broadcast(across<Order, 128>);
-    for (; left >= 16; rest += 16, left -= 16)
-        block = xmm::fold(block, across_block, load<Order, xmm>(rest));
+    while (left >= 16) {
+        const std::size_t blocks = std::min(left / 16, most_blocks_at_once);
+        block = fold_blocks<Order>(block, rest, blocks);
+        rest += 16 * blocks;
+        left -= 16 * blocks;
+    }
     if (left > 0)
         block = Order::append(block, xmm::load(rest + left - 16), left);
     return Order::reduce(block);
