@@ -182,8 +182,10 @@ struct reflected_crc32 : folding::crc32 {
     {
         if (length < 4)
             return slicing::crc32_bytes(reg, data, length);
-        if (length <= 8)
-            return barrett(_mm_cvtsi64_si128(static_cast<long long>((load_word(data, length) ^ reg) << (64 - 8 * length))));
+        if (length <= 8) {
+            const std::uint64_t t = (load_word(data, length) ^ reg) << (64 - 8 * length);
+            return barrett(_mm_cvtsi64_si128(static_cast<long long>(t)));
+        }
         const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
         return reduce(shift_bytes(message, length));
     }
@@ -308,7 +310,7 @@ template <typename Order, typename Tier>
     // vector holds them all.
     halve<Order, Vector, lanes / 2, 0>(sum);
     vector last = sum[lanes - 1];
-    // Whole 128-bit blocks are left to fold_blocks, which takes them at once.
+    // Whole 128-bit blocks are left to fold, which takes several at once.
     if constexpr (Vector::bytes > 16) {
         const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
         for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
@@ -317,31 +319,24 @@ template <typename Order, typename Tier>
     return {Vector::template narrow<Order>(last), data, length};
 }
 
-// The most whole blocks fold_blocks takes in one step: all that a tier of
-// 128 bytes leaves, and all below the narrowest tier of 128.
-constexpr std::size_t most_blocks_at_once = 7;
-
-// The multipliers of folds by 0 to most_blocks_at_once blocks.
-template <typename Order>
-inline constexpr std::array<multipliers, most_blocks_at_once + 1> across_blocks = [] {
-    std::array<multipliers, most_blocks_at_once + 1> by{};
-    for (unsigned k = 1; k <= most_blocks_at_once; ++k)
-        by[k] = Order::fold_by(128 * k);
-    return by;
-}();
-
-// `block` and the `count` whole blocks after it at `data`, 1 to
-// most_blocks_at_once, as one block: each moved by its distance from the
-// last in the same step, so that the products overlap instead of waiting on
-// each other.
-template <typename Order>
-[[gnu::always_inline]] inline __m128i fold_blocks(__m128i block, const unsigned char *data, std::size_t count)
+// `block` and the `count` whole blocks after it at `data` as one block: each
+// moved by its distance from the last in the same step, so that the
+// products overlap instead of waiting on each other.
+template <typename Order, std::size_t count>
+[[gnu::always_inline]] inline __m128i fold_onto_last(__m128i block, const unsigned char *data)
 {
-    const auto &by = across_blocks<Order>;
-    __m128i sum = xmm::fold(block, xmm::broadcast(by[count]), load<Order, xmm>(data + 16 * (count - 1)));
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        sum = xmm::fold(load<Order, xmm>(data + 16 * i), xmm::broadcast(by[count - 1 - i]), sum);
+    __m128i sum = xmm::fold(block, xmm::broadcast(across<Order, 128 * count>), load<Order, xmm>(data + 16 * (count - 1)));
+    each_lane<count - 1>([&](auto i) {
+        sum = xmm::fold(load<Order, xmm>(data + 16 * i), xmm::broadcast(across<Order, 128 * (count - 1 - i)>), sum);
+    });
     return sum;
+}
+
+// The first block taken as it is, `initial` entering it.
+template <typename Order>
+[[gnu::always_inline]] inline folded first_block(__m128i initial, const unsigned char *data, std::size_t length)
+{
+    return {_mm_xor_si128(load<Order, xmm>(data), initial), data + 16, length - 16};
 }
 
 // The first tier whose stride the input reaches folds it; below all of them
@@ -354,7 +349,7 @@ template <typename Order, typename Tier, typename... Narrower>
     if constexpr (sizeof...(Narrower) > 0)
         return fold_first<Order, Narrower...>(initial, data, length);
     else
-        return {_mm_xor_si128(load<Order, xmm>(data), initial), data + 16, length - 16};
+        return first_block<Order>(initial, data, length);
 }
 
 // A whole kernel: the register `state` and `length` bytes at `data` to the
@@ -362,16 +357,23 @@ template <typename Order, typename Tier, typename... Narrower>
 template <typename Order, typename... Tiers>
 [[gnu::always_inline]] inline std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
-    if (length == 0)
-        return state;
     if (length < 16)
-        return Order::short_input(state, data, length);
-    auto [block, rest, left] = fold_first<Order, Tiers...>(Order::initial(state), data, length);
-    while (left >= 16) {
-        const std::size_t blocks = std::min(left / 16, most_blocks_at_once);
-        block = fold_blocks<Order>(block, rest, blocks);
-        rest += 16 * blocks;
-        left -= 16 * blocks;
+        return length == 0 ? state : Order::short_input(state, data, length);
+    // Below the narrowest tier, one test instead of one for each tier.
+    constexpr std::size_t narrowest = std::min({Tiers::stride...});
+    auto [block, rest, left] = length < narrowest ? first_block<Order>(Order::initial(state), data, length)
+                                                  : fold_first<Order, Tiers...>(Order::initial(state), data, length);
+    // The whole blocks three at a time, then the one or two left.
+    for (; left >= 48; rest += 48, left -= 48)
+        block = fold_onto_last<Order, 3>(block, rest);
+    if (left >= 32) {
+        block = fold_onto_last<Order, 2>(block, rest);
+        rest += 32;
+        left -= 32;
+    } else if (left >= 16) {
+        block = fold_onto_last<Order, 1>(block, rest);
+        rest += 16;
+        left -= 16;
     }
     if (left > 0)
         block = Order::append(block, xmm::load(rest + left - 16), left);
