@@ -7,9 +7,10 @@
 //
 // Inputs of 16 bytes or more are folded: several vectors side by side while
 // the input is long enough for them to pay, the 128-bit blocks left after
-// that all in one step, the last partial block with an overlapping load,
-// and the one block left is reduced to the register with multiplications. Shorter inputs
-// are read with loads that stay within them and reduced the same way.
+// that three at a time, the last partial block with an overlapping load,
+// and the one block left is reduced to the register with multiplications.
+// Shorter inputs are read with loads that stay within them and reduced the
+// same way.
 
 #include <immintrin.h>
 
@@ -173,11 +174,10 @@ struct reflected_crc32 : folding::crc32 {
         return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, across_half, 0x00), _mm_srli_si128(block, 8)));
     }
 
-    // 1 to 15 bytes: the register enters the first four (under four bytes,
-    // it reaches past them), and the message is reduced. Up to 8 bytes it
-    // is T itself, moved up to end at bit 63; under four bytes a few table
-    // lookups are quicker than any multiplication. Longer, it is a block,
-    // moved to the top.
+    // 1 to 15 bytes: the register enters the first four, and the message is
+    // reduced. Up to 8 bytes it is T itself, moved up to end at bit 63;
+    // longer, it is a block, moved to the top. Under four bytes a few table
+    // lookups are quicker than any multiplication.
     static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
     {
         if (length < 4)
@@ -284,8 +284,9 @@ struct folded {
 };
 
 // Folds the input with the tier's vectors while a stride remains, then one
-// vector at a time if they are wider than a block, into one 128-bit block. `initial` enters the first
-// block. The input must be a stride long at least.
+// vector at a time if they are wider than a block, into one 128-bit block.
+// `initial` enters the first block. The input must be a stride long at
+// least.
 template <typename Order, typename Tier>
 [[gnu::always_inline]] inline folded fold_vectors(__m128i initial, const unsigned char *data, std::size_t length)
 {
