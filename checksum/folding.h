@@ -15,9 +15,9 @@
 // block D bits later. At the end one block is left, congruent to the whole
 // message, and its remainder modulo G is taken with multiplications too
 // (Barrett): with mu = floor(x^64 / G), the quotient of a polynomial U of
-// degree below 64 by G is floor(U * mu / x^64) for CRC-16, and likewise from
-// the top 32 bits of U for CRC-32, and U minus the quotient times G is the
-// remainder.
+// degree below 64 by G is floor(U * mu / x^64) for CRC-16 (for CRC-32, of
+// a polynomial of degree below 96, see there), and U minus the quotient
+// times G is the remainder.
 
 #include <array>
 #include <cstddef>
@@ -108,16 +108,15 @@ struct crc32 {
         return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
     }
 
-    // The last block B to the register B * x^32 mod G: in 32-bit pieces,
-    // B3 * x^128 + B2 * x^96 + B1 * x^64 + B0 * x^32, the top three times
-    // x^127, x^95 and x^63 mod G (32-bit products are one bit off too),
-    // leaves U of 64 bits; Barrett: the quotient is the top 32 bits of (top
-    // 32 bits of U) * mu, and U XOR quotient * G leaves the remainder in
-    // bits 32-63 of the lane.
-    static constexpr multipliers reduce_top_pieces = {reflect(x_pow_mod(127, polynomial, width), width),
-                                                      reflect(x_pow_mod(95, polynomial, width), width)};
-    static constexpr std::uint64_t reduce_third_piece = reflect(x_pow_mod(63, polynomial, width), width);
-    static constexpr std::uint64_t barrett_quotient = reflect(divide_x_pow(64, polynomial, width).quotient, 33);
+    // The last block B to the register B * x^32 mod G. With B = H * x^64 + L
+    // (H the low half as loaded), H times x^96 mod G plus L * x^32 leaves T
+    // of degree below 96, congruent to B * x^32: H folded by 64 bits onto L,
+    // L moved down by 64 bits. Barrett then takes T mod G: with mu =
+    // floor(x^95 / G), the quotient is floor(T1 * mu / x^63), T1 the top 64
+    // bits of T (the low half of the lane), and the low 32 bits of T XOR
+    // quotient * G are the remainder. With G reflected in 33 bits, the
+    // product lines up with T.
+    static constexpr std::uint64_t barrett_quotient = reflect(divide_x_pow(95, polynomial, width).quotient, 64);
     static constexpr std::uint64_t barrett_generator = reflect((std::uint64_t{1} << width) | polynomial, 33);
 };
 

@@ -6,13 +6,15 @@
 // instruction set.
 //
 // Inputs of 16 bytes or more are folded: several vectors side by side while
-// the input is long enough for them to pay, one 128-bit block at a time
-// after that, the last partial block with an overlapping load, and the one
-// block left is reduced to the register with multiplications. Shorter inputs
-// are read with loads that stay within them and reduced the same way.
+// the input is long enough for them to pay, the 128-bit blocks left after
+// that three at a time, the last partial block with an overlapping load,
+// and the one block left is reduced to the register with multiplications.
+// Shorter inputs are read with loads that stay within them and reduced the
+// same way.
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -156,41 +158,35 @@ struct reflected_crc32 : folding::crc32 {
         return xmm::fold(ahead, xmm::broadcast(across<folding::crc32, 128>), rest);
     }
 
-    // U of 64 bits in the low lane, reflected: U mod G, the register.
-    static std::uint32_t barrett(__m128i u)
+    // T of degree below 96 in bits 0 to 95, reflected: T mod G, the
+    // register.
+    static std::uint32_t barrett(__m128i t)
     {
         const __m128i constants =
             _mm_set_epi64x(static_cast<long long>(barrett_generator), static_cast<long long>(barrett_quotient));
-        const __m128i quotient = _mm_blend_epi16(_mm_setzero_si128(), _mm_clmulepi64_si128(u, constants, 0x00), 0x03);
-        return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(u, _mm_clmulepi64_si128(quotient, constants, 0x10)), 1));
+        const __m128i quotient = _mm_clmulepi64_si128(t, constants, 0x00);
+        return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(t, _mm_clmulepi64_si128(quotient, constants, 0x10)), 2));
     }
 
     static std::uint32_t reduce(__m128i block)
     {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i top = _mm_unpacklo_epi32(block, zero), low = _mm_unpackhi_epi32(block, zero);
-        const __m128i third = _mm_clmulepi64_si128(low, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00);
-        return barrett(xmm::fold(top, xmm::broadcast(reduce_top_pieces), _mm_xor_si128(third, _mm_srli_si128(block, 12))));
+        const __m128i across_half = _mm_cvtsi64_si128(static_cast<long long>(across<folding::crc32, 64>.low));
+        return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, across_half, 0x00), _mm_srli_si128(block, 8)));
     }
 
-    // 1 to 15 bytes: the register enters the first four, and the message, at
-    // the top of a block, is reduced. Under four bytes a few table lookups
-    // are quicker than any multiplication.
+    // 1 to 15 bytes: the register enters the first four, and the message is
+    // reduced. Up to 8 bytes it is T itself, moved up to end at bit 63;
+    // longer, it is a block, moved to the top. Under four bytes a few table
+    // lookups are quicker than any multiplication.
     static std::uint32_t short_input(std::uint32_t reg, const unsigned char *data, std::size_t length)
     {
         if (length < 4)
             return slicing::crc32_bytes(reg, data, length);
-        const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
-        if (length == 4)
-            return barrett(message);
         if (length <= 8) {
-            // At the top of the low lane, the low half of a block whose high
-            // half is zero: only its third piece needs a product.
-            const __m128i low = _mm_sll_epi64(message, _mm_cvtsi32_si128(static_cast<int>(64 - 8 * length)));
-            const __m128i third = _mm_blend_epi16(_mm_setzero_si128(), low, 0x03);
-            return barrett(_mm_xor_si128(_mm_clmulepi64_si128(third, _mm_cvtsi64_si128(static_cast<long long>(reduce_third_piece)), 0x00),
-                                         _mm_srli_epi64(low, 32)));
+            const std::uint64_t t = (load_word(data, length) ^ reg) << (64 - 8 * length);
+            return barrett(_mm_cvtsi64_si128(static_cast<long long>(t)));
         }
+        const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
         return reduce(shift_bytes(message, length));
     }
 };
@@ -288,8 +284,9 @@ struct folded {
 };
 
 // Folds the input with the tier's vectors while a stride remains, then one
-// vector at a time, into one 128-bit block. `initial` enters the first
-// block. The input must be a stride long at least.
+// vector at a time if they are wider than a block, into one 128-bit block.
+// `initial` enters the first block. The input must be a stride long at
+// least.
 template <typename Order, typename Tier>
 [[gnu::always_inline]] inline folded fold_vectors(__m128i initial, const unsigned char *data, std::size_t length)
 {
@@ -314,10 +311,33 @@ template <typename Order, typename Tier>
     // vector holds them all.
     halve<Order, Vector, lanes / 2, 0>(sum);
     vector last = sum[lanes - 1];
-    const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
-    for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
-        last = Vector::fold(last, across_vector, load<Order, Vector>(data));
+    // Whole 128-bit blocks are left to fold, which takes several at once.
+    if constexpr (Vector::bytes > 16) {
+        const vector across_vector = Vector::broadcast(across<Order, 8 * Vector::bytes>);
+        for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
+            last = Vector::fold(last, across_vector, load<Order, Vector>(data));
+    }
     return {Vector::template narrow<Order>(last), data, length};
+}
+
+// `block` and the `count` whole blocks after it at `data` as one block: each
+// moved by its distance from the last in the same step, so that the
+// products overlap instead of waiting on each other.
+template <typename Order, std::size_t count>
+[[gnu::always_inline]] inline __m128i fold_onto_last(__m128i block, const unsigned char *data)
+{
+    __m128i sum = xmm::fold(block, xmm::broadcast(across<Order, 128 * count>), load<Order, xmm>(data + 16 * (count - 1)));
+    each_lane<count - 1>([&](auto i) {
+        sum = xmm::fold(load<Order, xmm>(data + 16 * i), xmm::broadcast(across<Order, 128 * (count - 1 - i)>), sum);
+    });
+    return sum;
+}
+
+// The first block taken as it is, `initial` entering it.
+template <typename Order>
+[[gnu::always_inline]] inline folded first_block(__m128i initial, const unsigned char *data, std::size_t length)
+{
+    return {_mm_xor_si128(load<Order, xmm>(data), initial), data + 16, length - 16};
 }
 
 // The first tier whose stride the input reaches folds it; below all of them
@@ -330,7 +350,7 @@ template <typename Order, typename Tier, typename... Narrower>
     if constexpr (sizeof...(Narrower) > 0)
         return fold_first<Order, Narrower...>(initial, data, length);
     else
-        return {_mm_xor_si128(load<Order, xmm>(data), initial), data + 16, length - 16};
+        return first_block<Order>(initial, data, length);
 }
 
 // A whole kernel: the register `state` and `length` bytes at `data` to the
@@ -338,14 +358,24 @@ template <typename Order, typename Tier, typename... Narrower>
 template <typename Order, typename... Tiers>
 [[gnu::always_inline]] inline std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
-    if (length == 0)
-        return state;
     if (length < 16)
-        return Order::short_input(state, data, length);
-    auto [block, rest, left] = fold_first<Order, Tiers...>(Order::initial(state), data, length);
-    const __m128i across_block = xmm::broadcast(across<Order, 128>);
-    for (; left >= 16; rest += 16, left -= 16)
-        block = xmm::fold(block, across_block, load<Order, xmm>(rest));
+        return length == 0 ? state : Order::short_input(state, data, length);
+    // Below the narrowest tier, one test instead of one for each tier.
+    constexpr std::size_t narrowest = std::min({Tiers::stride...});
+    auto [block, rest, left] = length < narrowest ? first_block<Order>(Order::initial(state), data, length)
+                                                  : fold_first<Order, Tiers...>(Order::initial(state), data, length);
+    // The whole blocks three at a time, then the one or two left.
+    for (; left >= 48; rest += 48, left -= 48)
+        block = fold_onto_last<Order, 3>(block, rest);
+    if (left >= 32) {
+        block = fold_onto_last<Order, 2>(block, rest);
+        rest += 32;
+        left -= 32;
+    } else if (left >= 16) {
+        block = fold_onto_last<Order, 1>(block, rest);
+        rest += 16;
+        left -= 16;
+    }
     if (left > 0)
         block = Order::append(block, xmm::load(rest + left - 16), left);
     return Order::reduce(block);

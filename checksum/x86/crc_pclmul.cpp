@@ -3,14 +3,14 @@
 #include "clmul_fold.h"
 #include "kernel_lists.h"
 
-// Eight blocks side by side cover the latency of the multiplier; four
-// already pay from 64 bytes.
+// Eight blocks side by side cover the latency of the multiplier; below 128
+// bytes the blocks are folded at once.
 std::uint32_t x86::crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    return fold<reflected_crc32, tier<xmm, 8>, tier<xmm, 4>>(reg, data, length);
+    return fold<reflected_crc32, tier<xmm, 8>>(reg, data, length);
 }
 
 std::uint32_t x86::crc16c_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    return fold<augmented_crc16c, tier<xmm, 8>, tier<xmm, 4>>(reg, data, length);
+    return fold<augmented_crc16c, tier<xmm, 8>>(reg, data, length);
 }

@@ -4,14 +4,14 @@
 #include "kernel_lists.h"
 
 // Eight registers side by side from 256 bytes on, four from 128; below
-// that, four 128-bit blocks pay from 64 bytes, and the setup of the wide
-// registers would not.
+// that the setup of the wide registers would not pay, and the 128-bit blocks
+// are folded at once.
 std::uint32_t x86::crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    return fold<reflected_crc32, tier<ymm, 8>, tier<ymm, 4>, tier<xmm, 4>>(reg, data, length);
+    return fold<reflected_crc32, tier<ymm, 8>, tier<ymm, 4>>(reg, data, length);
 }
 
 std::uint32_t x86::crc16c_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    return fold<augmented_crc16c, tier<ymm, 8>, tier<ymm, 4>, tier<xmm, 4>>(reg, data, length);
+    return fold<augmented_crc16c, tier<ymm, 8>, tier<ymm, 4>>(reg, data, length);
 }
