@@ -84,9 +84,6 @@ inline constexpr folding_kernels folding[] = {
     {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
 };
 
-inline constexpr std::array crc32 = column<folding, &folding_kernels::crc32>();
-inline constexpr std::array crc16c = column<folding, &folding_kernels::crc16c>();
-
 inline constexpr std::array adler32{
 #if defined(TARVO_KERNEL_ADLER32_DOTPROD)
     kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod},
