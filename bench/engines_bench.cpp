@@ -140,21 +140,21 @@ std::vector<entry> entries()
                        return update_crc32(bytes, static_cast<std::int32_t>(length), crc);
                    },
                    0});
-    add_kernels(all, "crc32", crc32_kernels::list(), 0xFFFFFFFF);
+    add_kernels(all, "crc32", crc32_kernels::choice.list, 0xFFFFFFFF);
     all.push_back({"crc32/plain-table", crc32_plain_table, 0});
     all.push_back({"adler32/tarvo",
                    [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
                        return update_adler32(bytes, static_cast<std::int32_t>(length), adler);
                    },
                    1});
-    add_kernels(all, "adler32", adler32_kernels::list(), 1);
+    add_kernels(all, "adler32", adler32_kernels::choice.list, 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
     all.push_back({"crc16c/tarvo",
                    [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
                        return update_crc16c(bytes, static_cast<std::int32_t>(length), reg);
                    },
                    0xFFFF});
-    add_kernels(all, "crc16c", crc16c_kernels::list(), 0xFFFF);
+    add_kernels(all, "crc16c", crc16c_kernels::choice.list, 0xFFFF);
     all.push_back({"crc16c/plain-bitwise",
                    [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
                        return reference::crc16_register(bytes, length, reg);

@@ -4,14 +4,13 @@
 
 #include "architecture.h"
 
-std::span<const kernel> crc32_kernels::list() { return architecture::crc32; }
-std::span<const kernel> crc16c_kernels::list() { return architecture::crc16c; }
-std::span<const kernel> adler32_kernels::list() { return architecture::adler32; }
+namespace {
 
-void crc32_kernels::use(kernel_function *function) { chosen_kernel<architecture::crc32>::use(function); }
-void crc16c_kernels::use(kernel_function *function) { chosen_kernel<architecture::crc16c>::use(function); }
-void adler32_kernels::use(kernel_function *function) { chosen_kernel<architecture::adler32>::use(function); }
+template <const auto &list>
+constexpr engine_kernels choice_of{list, chosen_kernel<list>::use, chosen_kernel<list>::current};
 
-kernel_function *crc32_kernels::current() { return chosen_kernel<architecture::crc32>::current(); }
-kernel_function *crc16c_kernels::current() { return chosen_kernel<architecture::crc16c>::current(); }
-kernel_function *adler32_kernels::current() { return chosen_kernel<architecture::adler32>::current(); }
+} // namespace
+
+const engine_kernels crc32_kernels::choice = choice_of<architecture::crc32>;
+const engine_kernels crc16c_kernels::choice = choice_of<architecture::crc16c>;
+const engine_kernels adler32_kernels::choice = choice_of<architecture::adler32>;

@@ -117,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t inp
     c.size = in.rest_size();
     c.fails = failure & 1;
     c.fail_at = (failure >> 1) % (c.size + 1);
-    with_each_kernel(crc32_kernels::list(), crc32_kernels::use,
-                     [&](const kernel &k) { check_class(c, k.name); });
+    with_each_kernel(crc32_kernels::choice, [&](const kernel &k) { check_class(c, k.name); });
     return 0;
 }

@@ -2,19 +2,17 @@
 // Lets a fuzz target check every kernel of an engine, not only the one the
 // engine would choose on this CPU.
 
-#include <span>
-
 #include "kernels.h"
 
 // Runs `check(kernel)` once with each kernel of an engine that this CPU supports,
 // then leaves the choice to the engine again.
 template <class Check>
-void with_each_kernel(std::span<const kernel> kernels, void (*use)(kernel_function *), Check check)
+void with_each_kernel(const engine_kernels &kernels, Check check)
 {
-    for (const kernel &k : kernels)
+    for (const kernel &k : kernels.list)
         if (k.supported()) {
-            use(k.run);
+            kernels.use(k.run);
             check(k);
         }
-    use(nullptr);
+    kernels.use(nullptr);
 }

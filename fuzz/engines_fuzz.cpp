@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t inp
         const engine &e = engine_table::engines[i];
         const std::uint32_t start = starts[i];
         const std::uint32_t expected = e.oracle(data, size, start);
-        with_each_kernel(e.kernels(), e.use, [&](const kernel &k) {
+        with_each_kernel(*e.kernels, [&](const kernel &k) {
             const auto update = [&](const std::uint8_t *at, std::size_t length, std::uint32_t value) {
                 return e.update(at, static_cast<std::int32_t>(length), value);
             };

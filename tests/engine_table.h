@@ -25,12 +25,10 @@ struct engine {
     std::uint32_t (*oracle)(const unsigned char *, std::size_t, std::uint32_t);
     std::uint32_t initial;
     std::uint32_t value_mask;
-    // The kernels, best first, the choice among them, and the plain form
-    // in the kernels' state (kernels.h).
-    std::span<const kernel> (*kernels)();
-    void (*use)(kernel_function *);
+    // The kernels and the choice among them, and the plain form in the
+    // kernels' state (kernels.h).
+    const engine_kernels *kernels;
     std::uint32_t (*kernel_oracle)(const unsigned char *, std::size_t, std::uint32_t);
-    kernel_function *(*current)(); // the kernel the public function runs
 };
 
 // The CRC-32 kernels hold the register, the complement of the value.
@@ -40,12 +38,10 @@ inline std::uint32_t crc32_register(const unsigned char *data, std::size_t lengt
 }
 
 inline const engine engines[] = {
-    {"crc32", update_crc32, reference::crc32, 0, 0xFFFFFFFF, crc32_kernels::list, crc32_kernels::use, crc32_register,
-     crc32_kernels::current},
-    {"adler32", update_adler32, reference::adler32, 1, 0xFFFFFFFF, adler32_kernels::list, adler32_kernels::use,
-     reference::adler32, adler32_kernels::current},
-    {"crc16c", update_crc16c, reference::crc16_register, 0xFFFF, 0xFFFF, crc16c_kernels::list, crc16c_kernels::use,
-     reference::crc16_register, crc16c_kernels::current},
+    {"crc32", update_crc32, reference::crc32, 0, 0xFFFFFFFF, &crc32_kernels::choice, crc32_register},
+    {"adler32", update_adler32, reference::adler32, 1, 0xFFFFFFFF, &adler32_kernels::choice, reference::adler32},
+    {"crc16c", update_crc16c, reference::crc16_register, 0xFFFF, 0xFFFF, &crc16c_kernels::choice,
+     reference::crc16_register},
 };
 
 inline void PrintTo(const engine &e, std::ostream *os) { *os << e.name; }

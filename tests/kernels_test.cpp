@@ -35,7 +35,7 @@ std::vector<engine_kernel> every_kernel()
 {
     std::vector<engine_kernel> all;
     for (const engine &e : engines)
-        for (const kernel &k : e.kernels())
+        for (const kernel &k : e.kernels->list)
             all.push_back({&e, k});
     return all;
 }
@@ -55,7 +55,7 @@ protected:
             GTEST_SKIP() << "this CPU cannot run " << GetParam().k.name;
     }
     // Back to the kernel the engine would choose.
-    void TearDown() override { GetParam().e->use(nullptr); }
+    void TearDown() override { GetParam().e->kernels->use(nullptr); }
 };
 
 // Test names take letters, digits and underscores only.
@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(All, KernelTest, testing::ValuesIn(every_kernel()), [](
 TEST(Kernels, EveryListEndsWithThePortableKernel)
 {
     for (const engine &e : engines) {
-        ASSERT_FALSE(e.kernels().empty()) << e.name;
-        EXPECT_STREQ(e.kernels().back().name, "portable") << e.name;
-        EXPECT_TRUE(e.kernels().back().supported()) << e.name;
+        ASSERT_FALSE(e.kernels->list.empty()) << e.name;
+        EXPECT_STREQ(e.kernels->list.back().name, "portable") << e.name;
+        EXPECT_TRUE(e.kernels->list.back().supported()) << e.name;
     }
 }
 
@@ -84,16 +84,16 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
 {
     std::string choice;
     for (const engine &e : engines) {
-        e.use(nullptr);
+        e.kernels->use(nullptr);
         const unsigned char byte = 'a';
         e.update(&byte, 1, 0);
-        const kernel *first = &e.kernels().back();
-        for (const kernel &k : e.kernels())
+        const kernel *first = &e.kernels->list.back();
+        for (const kernel &k : e.kernels->list)
             if (k.supported()) {
                 first = &k;
                 break;
             }
-        EXPECT_EQ(e.current(), first->run) << e.name << " should run " << first->name;
+        EXPECT_EQ(e.kernels->current(), first->run) << e.name << " should run " << first->name;
         choice += std::string(choice.empty() ? "" : ", ") + e.name + " " + first->name;
     }
     std::printf("chosen kernels: %s\n", choice.c_str());
@@ -198,7 +198,7 @@ TEST_P(KernelTest, EveryLengthBetweenGuardPages)
 TEST_P(KernelTest, RandomInputsStartValuesAndSplitsThroughThePublicFunction)
 {
     const auto &[e, k] = GetParam();
-    e->use(k.run);
+    e->kernels->use(k.run);
     std::mt19937 random(2027);
     const std::size_t longest[] = {64, 1000, 20000, 100000, 4 << 20};
     const std::size_t pieces[] = {16, 300, 9000, 70000};
@@ -240,7 +240,7 @@ TEST(Crc16Kernels, EveryRegisterContinuesAndFinishesAsTheBitwiseForm)
 TEST(Crc16Kernels, EveryKernelFromThePresetGivesTheCatalogueCrc)
 {
     const unsigned char check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    for (const kernel &k : crc16c_kernels::list()) {
+    for (const kernel &k : crc16c_kernels::choice.list) {
         if (k.supported()) {
             EXPECT_EQ(finalize_crc16c(k.run(0xFFFF, check, sizeof check)), 0xE5CCu) << k.name;
         }
