@@ -132,77 +132,48 @@ void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std:
             entries.push_back({algorithm + "/kernel:" + k.name, k.run, initial_state});
 }
 
+// Our public functions and the plain forms take the bytes first and the
+// running value last.
+template <auto update, class Length = std::int32_t>
+std::uint32_t bytes_first(std::uint32_t state, const unsigned char *bytes, std::size_t length)
+{
+    return update(bytes, static_cast<Length>(length), state);
+}
+
+// The peers take the running value first, each with its own types.
+template <auto peer, class State = std::uint32_t, class Length = std::size_t>
+[[maybe_unused]] std::uint32_t value_first(std::uint32_t state, const unsigned char *bytes, std::size_t length)
+{
+    return static_cast<std::uint32_t>(peer(static_cast<State>(state), bytes, static_cast<Length>(length)));
+}
+
 std::vector<entry> entries()
 {
     std::vector<entry> all;
-    all.push_back({"crc32/tarvo",
-                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
-                       return update_crc32(bytes, static_cast<std::int32_t>(length), crc);
-                   },
-                   0});
+    all.push_back({"crc32/tarvo", bytes_first<update_crc32>, 0});
     add_kernels(all, "crc32", crc32_kernels::choice.list, 0xFFFFFFFF);
     all.push_back({"crc32/plain-table", crc32_plain_table, 0});
-    all.push_back({"adler32/tarvo",
-                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
-                       return update_adler32(bytes, static_cast<std::int32_t>(length), adler);
-                   },
-                   1});
+    all.push_back({"adler32/tarvo", bytes_first<update_adler32>, 1});
     add_kernels(all, "adler32", adler32_kernels::choice.list, 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
-    all.push_back({"crc16c/tarvo",
-                   [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
-                       return update_crc16c(bytes, static_cast<std::int32_t>(length), reg);
-                   },
-                   0xFFFF});
+    all.push_back({"crc16c/tarvo", bytes_first<update_crc16c>, 0xFFFF});
     add_kernels(all, "crc16c", crc16c_kernels::choice.list, 0xFFFF);
-    all.push_back({"crc16c/plain-bitwise",
-                   [](std::uint32_t reg, const unsigned char *bytes, std::size_t length) {
-                       return reference::crc16_register(bytes, length, reg);
-                   },
-                   0xFFFF});
+    all.push_back({"crc16c/plain-bitwise", bytes_first<reference::crc16_register, std::size_t>, 0xFFFF});
     all.push_back({"crc16c/plain-table", crc16c_plain_table, 0xFFFF});
 #ifdef BENCH_HAVE_ZLIB
-    all.push_back({"crc32/zlib",
-                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
-                       return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(length)));
-                   },
-                   0});
-    all.push_back({"adler32/zlib",
-                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
-                       return static_cast<std::uint32_t>(adler32(adler, bytes, static_cast<uInt>(length)));
-                   },
-                   1});
+    all.push_back({"crc32/zlib", value_first<crc32, uLong, uInt>, 0});
+    all.push_back({"adler32/zlib", value_first<adler32, uLong, uInt>, 1});
 #endif
 #ifdef BENCH_HAVE_LIBDEFLATE
-    all.push_back({"crc32/libdeflate",
-                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
-                       return libdeflate_crc32(crc, bytes, length);
-                   },
-                   0});
-    all.push_back({"adler32/libdeflate",
-                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
-                       return libdeflate_adler32(adler, bytes, length);
-                   },
-                   1});
+    all.push_back({"crc32/libdeflate", value_first<libdeflate_crc32>, 0});
+    all.push_back({"adler32/libdeflate", value_first<libdeflate_adler32>, 1});
 #endif
 #ifdef BENCH_HAVE_ISAL
-    all.push_back({"crc32/isal",
-                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
-                       return crc32_gzip_refl(crc, bytes, length);
-                   },
-                   0});
-    all.push_back({"adler32/isal",
-                   [](std::uint32_t adler, const unsigned char *bytes, std::size_t length) {
-                       return isal_adler32(adler, bytes, length);
-                   },
-                   1});
+    all.push_back({"crc32/isal", value_first<crc32_gzip_refl>, 0});
+    all.push_back({"adler32/isal", value_first<isal_adler32>, 1});
     // T10-DIF is another CRC-16 (poly 0x8BB7), folded the same way: the
     // measure of what folding a 16-bit CRC can reach.
-    all.push_back({"crc16c/isal-t10dif",
-                   [](std::uint32_t crc, const unsigned char *bytes, std::size_t length) {
-                       return std::uint32_t{crc16_t10dif(static_cast<std::uint16_t>(crc), bytes, length)};
-                   },
-                   0});
+    all.push_back({"crc16c/isal-t10dif", value_first<crc16_t10dif, std::uint16_t>, 0});
 #endif
     return all;
 }
