@@ -250,7 +250,7 @@ TEST_F(Faults, ReadFailingPartwayThroughAFile)
     test_process::options from_broken;
     from_broken.standard_input_path = (dir.path() / broken).string();
     const auto line = run(SKAVEL_PATH, {}, from_broken);
-    EXPECT_EQ(line.standard_output, "Enter a string : ");
+    EXPECT_EQ(line.standard_output, skavel_prompt);
     EXPECT_EQ(line.standard_error, "skavel: cannot read standard input: " + std::string(std::strerror(EIO)) + "\n");
     EXPECT_EQ(line.exit_status, 1);
 }
