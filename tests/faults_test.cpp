@@ -27,6 +27,7 @@
 #include "fixture_dir.h"
 #include "process.h"
 #include "program_texts.h"
+#include "random_bytes.h"
 #include "reference.h"
 
 namespace {
@@ -508,14 +509,6 @@ expected_values with_zeros(const std::string &head, std::uint64_t zeros, const s
     const std::uint32_t reg = reference::crc16_register(h, head.size());
     v.crc16 = crc16_zero.power(2)(reference::crc16_register(t, tail.size(), crc16_zero.power(zeros)(reg)));
     return v;
-}
-
-std::string random_text(std::mt19937 &random, std::size_t length)
-{
-    std::string text(length, '\0');
-    for (auto &c : text)
-        c = static_cast<char>(random());
-    return text;
 }
 
 // The shortcut above agrees with the plain forms where both can be run.
