@@ -9,17 +9,19 @@ namespace {
 
 // stdio keeps only the error flag of a stream, and a later write or flush
 // may fail with another errno, or with none when the failed write's bytes
-// were dropped. So the reason is taken at the first failure.
-bool output_failed = false;
+// were dropped. So the reason is taken at the first failure: the write
+// that found the flag clear and left it set.
 int first_failure = 0; // errno of the first failed write; 0 if none was given
 
-// Call right after a write to standard output, errno cleared before it.
-void note_output_result()
+// Runs one write to standard output and notes the reason if it is the first
+// to fail.
+template <typename Write> void write_output(Write write)
 {
-    if (!output_failed && ferror(stdout)) {
-        output_failed = true;
+    const bool failed_before = ferror(stdout) != 0;
+    errno = 0;
+    write();
+    if (!failed_before && ferror(stdout))
         first_failure = errno;
-    }
 }
 
 } // namespace
@@ -28,17 +30,13 @@ void print_output(const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    errno = 0;
-    vprintf(format, arguments);
-    note_output_result();
+    write_output([&] { vprintf(format, arguments); });
     va_end(arguments);
 }
 
 void print_message(const char *format, ...)
 {
-    errno = 0;
-    fflush(stdout);
-    note_output_result();
+    write_output([] { fflush(stdout); });
     va_list arguments;
     va_start(arguments, format);
     vfprintf(stderr, format, arguments);
@@ -47,14 +45,12 @@ void print_message(const char *format, ...)
 
 bool standard_output_failed()
 {
-    return output_failed || ferror(stdout) != 0;
+    return ferror(stdout) != 0;
 }
 
 int exit_status_after_output(const char *program, int status)
 {
-    errno = 0;
-    fflush(stdout);
-    note_output_result();
+    write_output([] { fflush(stdout); });
     if (!standard_output_failed())
         return status;
     const char *reason = first_failure != 0 ? strerror(first_failure) : "write error";

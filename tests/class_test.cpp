@@ -15,6 +15,7 @@
 
 #include "crc32.h"
 #include "fixture_dir.h"
+#include "random_bytes.h"
 #include "reference.h"
 #include "tarvo.h"
 
@@ -23,14 +24,6 @@ namespace {
 std::uint32_t reference_crc(const std::string &data)
 {
     return reference::crc32(reinterpret_cast<const unsigned char *>(data.data()), data.size());
-}
-
-std::string random_text(std::mt19937 &random, std::size_t length)
-{
-    std::string text(length, '\0');
-    for (auto &c : text)
-        c = static_cast<char>(random());
-    return text;
 }
 
 bool descriptor_is_open(int fd) { return fcntl(fd, F_GETFD) != -1; }

@@ -27,6 +27,7 @@
 #include "fixture_dir.h"
 #include "process.h"
 #include "program_texts.h"
+#include "random_bytes.h"
 #include "reference.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST_F(Faults, ReadFailingPartwayThroughAFile)
     test_process::options from_broken;
     from_broken.standard_input_path = (dir.path() / broken).string();
     const auto line = run(SKAVEL_PATH, {}, from_broken);
-    EXPECT_EQ(line.standard_output, "Enter a string : ");
+    EXPECT_EQ(line.standard_output, skavel_prompt);
     EXPECT_EQ(line.standard_error, "skavel: cannot read standard input: " + std::string(std::strerror(EIO)) + "\n");
     EXPECT_EQ(line.exit_status, 1);
 }
@@ -508,14 +509,6 @@ expected_values with_zeros(const std::string &head, std::uint64_t zeros, const s
     const std::uint32_t reg = reference::crc16_register(h, head.size());
     v.crc16 = crc16_zero.power(2)(reference::crc16_register(t, tail.size(), crc16_zero.power(zeros)(reg)));
     return v;
-}
-
-std::string random_text(std::mt19937 &random, std::size_t length)
-{
-    std::string text(length, '\0');
-    for (auto &c : text)
-        c = static_cast<char>(random());
-    return text;
 }
 
 // The shortcut above agrees with the plain forms where both can be run.
