@@ -1,6 +1,7 @@
-# Target tarvo_static_analysis: clang-tidy (checks in .clang-tidy) and cppcheck over
-# the project's own sources, failing on any finding. Both read the compile
-# commands of this build, so they see the same flags as the compiler.
+# Target tarvo_static_analysis: clang-tidy (checks in .clang-tidy) and
+# cppcheck over the project's own sources, failing on any finding. Both read
+# the compile commands of this build, so they see the same flags as the
+# compiler.
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 find_program(TARVO_RUN_CLANG_TIDY NAMES run-clang-tidy run-clang-tidy-14)
