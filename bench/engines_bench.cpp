@@ -22,6 +22,7 @@
 #include "crc32.h"
 #include "folding.h"
 #include "kernels.h"
+#include "random_bytes.h"
 #include "reference.h"
 
 #ifdef BENCH_HAVE_ZLIB
@@ -49,11 +50,8 @@ constexpr std::size_t buffer_bytes = (2 << 20) + 64;
 const std::vector<unsigned char> &data()
 {
     static const std::vector<unsigned char> bytes = [] {
-        std::vector<unsigned char> v(buffer_bytes);
         std::mt19937 random(1);
-        for (auto &b : v)
-            b = static_cast<unsigned char>(random());
-        return v;
+        return random_bytes(random, buffer_bytes);
     }();
     return bytes;
 }

@@ -11,7 +11,7 @@ find_program(TARVO_CPPCHECK cppcheck)
 if(TARVO_RUN_CLANG_TIDY AND TARVO_CLANG_TIDY AND TARVO_CPPCHECK)
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   # Only the project's folders, not GoogleTest or generated files.
-  set(own_sources "${PROJECT_SOURCE_DIR}/(checksum|crcclass|examples|tests|fuzz|bench)/")
+  set(own_sources "${PROJECT_SOURCE_DIR}/(checksum|crcclass|common|examples|tests|test_support|fuzz|bench)/")
   add_custom_target(tarvo_static_analysis
     COMMAND ${TARVO_RUN_CLANG_TIDY} -quiet -clang-tidy-binary ${TARVO_CLANG_TIDY}
             -p ${PROJECT_BINARY_DIR} -j ${cores} ${own_sources}

@@ -13,6 +13,7 @@
 #include "fixture_dir.h"
 #include "process.h"
 #include "program_texts.h"
+#include "random_bytes.h"
 #include "reference.h"
 
 namespace {
@@ -163,9 +164,7 @@ TEST_F(Tarvo, FilesAroundTheChunkSize)
 {
     std::mt19937 random(8192);
     for (std::size_t size : {1ul, 8191ul, 8192ul, 8193ul, 16384ul, 16385ul, 100001ul}) {
-        std::string content(size, '\0');
-        for (auto &c : content)
-            c = static_cast<char>(random());
+        const std::string content = random_text(random, size);
         const std::string name = "random" + std::to_string(size);
         dir.write(name, content);
         const auto *data = reinterpret_cast<const unsigned char *>(content.data());
