@@ -83,14 +83,14 @@ TEST(Class, UpdateChainsAndLeavesTheObjectAlone)
     }
     EXPECT_EQ(crc.crc, 0x352441C2u);
 
-    // The class and the tool's engine agree on random data and start values.
+    // Random data from random start values continue as the plain form does.
     std::mt19937 random(21);
     for (std::size_t length : {1ul, 7ul, 64ul, 1000ul, 65536ul + 3}) {
         const std::string data = random_text(random, length);
         const auto start = static_cast<std::uint32_t>(random());
         EXPECT_EQ(TARVO::updateCRC(data.data(), static_cast<int>(length), start),
-                  update_crc32(reinterpret_cast<const unsigned char *>(data.data()), static_cast<std::int32_t>(length),
-                               start));
+                  reference::crc32(reinterpret_cast<const unsigned char *>(data.data()), length, start))
+            << length;
     }
 }
 
