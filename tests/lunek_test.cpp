@@ -11,9 +11,11 @@
 #include "fixture_dir.h"
 #include "process.h"
 #include "program_texts.h"
+#include "random_bytes.h"
 
 namespace {
 
+using program_texts::lunek_line;
 using program_texts::lunek_total;
 const std::string &banner = program_texts::lunek_banner;
 
@@ -45,6 +47,18 @@ TEST_F(Lunek, NoPathPrintsUsage)
 
 TEST_F(Lunek, OneLinePerArgumentInOrder)
 {
+    // Random files around the class's 4096-byte reads and across many of
+    // them, against the plain form.
+    std::mt19937 random(5);
+    std::vector<std::string> random_files;
+    std::string random_lines;
+    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, 1ul << 20}) {
+        const std::string name = "random" + std::to_string(size), data = random_text(random, size);
+        dir.write(name, data);
+        random_files.push_back(name);
+        random_lines += lunek_line(program_texts::crc32_of(data), name);
+    }
+
     struct run_case {
         std::vector<std::string> args;
         std::string standard_output;
@@ -59,6 +73,7 @@ TEST_F(Lunek, OneLinePerArgumentInOrder)
         // No options: -h is a path like any other.
         {{"-h"}, "00000000\t-h\n"},
         {{"./a.txt", ""}, "352441c2\t./a.txt\n00000000\t\n"},
+        {random_files, random_lines},
     };
     for (const auto &c : cases) {
         const auto got = run(c.args);
@@ -66,31 +81,6 @@ TEST_F(Lunek, OneLinePerArgumentInOrder)
         EXPECT_EQ(got.standard_error, banner + lunek_total(c.args.size())) << c.args[0];
         EXPECT_EQ(got.exit_status, 0) << c.args[0];
     }
-}
-
-// The same numbers as tarvo's default CRC-32 for the same files.
-TEST_F(Lunek, AgreesWithTarvo)
-{
-    std::mt19937 random(5);
-    std::vector<std::string> names;
-    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, 1ul << 20}) {
-        std::string data(size, '\0');
-        for (auto &c : data)
-            c = static_cast<char>(random());
-        names.push_back("random" + std::to_string(size));
-        dir.write(names.back(), data);
-    }
-    const auto listed = run(names);
-    const auto tool = test_process::run_in(dir.path().string(), TARVO_PATH, names);
-
-    std::string expected;
-    std::size_t at = 0;
-    for (const auto &name : names) {
-        const std::size_t end = tool.standard_output.find('\n', at);
-        expected += tool.standard_output.substr(at, 8) + "\t" + name + "\n";
-        at = end + 1;
-    }
-    EXPECT_EQ(listed.standard_output, expected);
 }
 
 TEST_F(Lunek, UnwritableStandardOutputFails)
