@@ -290,24 +290,11 @@ TEST_F(Faults, StandardOutputToAPipeWithoutReader)
     }
 }
 
-// Output that fails after a few hundred lines: lunek may stop early, but
-// its count is still the number of paths.
-TEST_F(Faults, LunekCountsEveryPathWhenOutputFails)
-{
-    const std::vector<std::string> paths(1000, "a.txt");
-    for (const auto target : {output_target::dev_full, output_target::closed}) {
-        test_process::options how;
-        how.standard_output = target;
-        const auto got = lunek(paths, how);
-        EXPECT_TRUE(got.standard_error.starts_with(lunek_banner + lunek_total(paths.size()))) << got.standard_error;
-        EXPECT_EQ(got.exit_status, 1);
-    }
-}
-
-// Standard output that fails partway, after a few hundred lines, or at once:
-// the message gives the reason of the first failed write, and the status is
-// 1. Each program writes more than stdio's buffer holds, so the failure
-// happens while it writes, not only in the flush at its end.
+// Standard output that cannot be written, the failure coming partway while
+// a program writes more than stdio's buffer holds, or only when it flushes
+// the few bytes of its output at its end: the message gives the reason of
+// the first failed write, lunek's count is still the number of paths, and
+// the status is 1, whatever the run would have returned otherwise.
 TEST_F(Faults, FirstWriteFailureIsReportedWithItsReason)
 {
     struct target_case {
@@ -320,28 +307,48 @@ TEST_F(Faults, FirstWriteFailureIsReportedWithItsReason)
         {output_target::closed, false, EBADF},
         {output_target::broken_pipe, true, EPIPE},
     };
+    struct run_case {
+        std::string program;
+        std::vector<std::string> args;
+        std::string input;
+        std::string standard_error; // before the message
+    };
     const std::vector<std::string> paths(1000, "a.txt");
     std::vector<std::string> tarvo_args = {"-2"};
     tarvo_args.insert(tarvo_args.end(), paths.begin(), paths.end());
-    const std::string long_line(100000, 'q');
+    const run_case runs[] = {
+        // Failing while they write.
+        {TARVO_PATH, tarvo_args, "", tarvo_banner},
+        {LUNEK_PATH, paths, "", lunek_banner + lunek_total(paths.size())},
+        {SKAVEL_PATH, {}, std::string(100000, 'q') + "\n", ""},
+        // Failing at the end: tarvo's result lines, its usage (statuses 10
+        // and 16 otherwise), too few parameters (9), an invalid option (255)
+        // and an unimplemented one (8); lunek's lines and skavel's result.
+        {TARVO_PATH, {"a.txt"}, "", tarvo_banner},
+        {TARVO_PATH, {}, "", tarvo_banner},
+        {TARVO_PATH, {"-h"}, "", tarvo_banner},
+        {TARVO_PATH, {"-a"}, "", tarvo_banner},
+        {TARVO_PATH, {"-x"}, "", tarvo_banner},
+        {TARVO_PATH, {"-c"}, "", tarvo_banner},
+        {LUNEK_PATH, {"a.txt", "missing"}, "", lunek_banner + lunek_total(2)},
+        {SKAVEL_PATH, {}, "abc\n", ""},
+    };
     for (const auto &t : targets) {
         const std::string reason = std::strerror(t.error);
         test_process::options how;
         how.standard_output = t.target;
         how.ignore_sigpipe = t.ignore_sigpipe;
-
-        const auto checked = tarvo(tarvo_args, how);
-        EXPECT_EQ(checked.standard_error, tarvo_banner + write_failure("tarvo", reason));
-        EXPECT_EQ(checked.exit_status, 1) << reason;
-
-        const auto listed = lunek(paths, how);
-        EXPECT_EQ(listed.standard_error, lunek_banner + lunek_total(paths.size()) + write_failure("lunek", reason));
-        EXPECT_EQ(listed.exit_status, 1) << reason;
-
-        how.standard_input = long_line + "\n";
-        const auto line = run(SKAVEL_PATH, {}, how);
-        EXPECT_EQ(line.standard_error, write_failure("skavel", reason));
-        EXPECT_EQ(line.exit_status, 1) << reason;
+        for (const auto &r : runs) {
+            how.standard_input = r.input;
+            const auto got = run(r.program, r.args, how);
+            const std::string program = fs::path(r.program).filename().string();
+            const std::string shown = program + (r.args.empty() ? "" : " " + r.args[0]) + ", " + reason;
+            EXPECT_EQ(got.standard_error, r.standard_error + write_failure(program, reason)) << shown;
+            EXPECT_EQ(got.exit_status, 1) << shown;
+        }
+        // tarvo's notice goes to standard error alone: nothing failed there.
+        how.standard_input.clear();
+        EXPECT_EQ(tarvo({"-l"}, how).exit_status, 17) << reason;
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,9 +27,9 @@ protected:
         std::filesystem::create_directory(dir.path() / "folder");
     }
 
-    test_process::result run(const std::vector<std::string> &args, test_process::output_target out = {}) const
+    test_process::result run(const std::vector<std::string> &args) const
     {
-        return test_process::run_in(dir.path().string(), LUNEK_PATH, args, out);
+        return test_process::run_in(dir.path().string(), LUNEK_PATH, args);
     }
 
     fixture_dir dir;
@@ -80,17 +78,6 @@ TEST_F(Lunek, OneLinePerArgumentInOrder)
         EXPECT_EQ(got.standard_output, c.standard_output) << c.args[0];
         EXPECT_EQ(got.standard_error, banner + lunek_total(c.args.size())) << c.args[0];
         EXPECT_EQ(got.exit_status, 0) << c.args[0];
-    }
-}
-
-TEST_F(Lunek, UnwritableStandardOutputFails)
-{
-    using test_process::output_target;
-    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
-        const auto got = run({"a.txt", "check"}, target);
-        EXPECT_EQ(got.exit_status, 1);
-        EXPECT_EQ(got.standard_error,
-                  banner + lunek_total(2) + program_texts::write_failure("lunek", std::strerror(error)));
     }
 }
 

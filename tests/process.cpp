@@ -180,13 +180,11 @@ result run(const std::vector<std::string> &argv, const options &how)
     return got;
 }
 
-result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
-              output_target out)
+result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args)
 {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     options how;
-    how.standard_output = out;
     how.working_directory = directory;
     return run(argv, how);
 }

@@ -54,8 +54,7 @@ struct result {
 result run(const std::vector<std::string> &argv, const options &how = {});
 
 // Runs `program` with `args` in `directory`, with nothing on standard input.
-result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args,
-              output_target out = output_target::capture);
+result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args);
 
 // Whether children run through an emulator (a cross build).
 bool emulated();

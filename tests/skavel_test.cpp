@@ -28,11 +28,10 @@ constexpr bool address_sanitizer = false;
 const std::string &prompt = program_texts::skavel_prompt;
 using program_texts::skavel_output;
 
-test_process::result skavel(const std::string &input, test_process::output_target out = {})
+test_process::result skavel(const std::string &input)
 {
     test_process::options how;
     how.standard_input = input;
-    how.standard_output = out;
     return test_process::run({SKAVEL_PATH}, how);
 }
 
@@ -115,16 +114,6 @@ TEST(Skavel, ReadErrorOnStandardInputFails)
     EXPECT_EQ(got.standard_output, prompt);
     EXPECT_TRUE(got.standard_error.starts_with("skavel: cannot read standard input: ")) << got.standard_error;
     EXPECT_EQ(got.exit_status, 1);
-}
-
-TEST(Skavel, UnwritableStandardOutputFails)
-{
-    using test_process::output_target;
-    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
-        const auto got = skavel("abc\n", target);
-        EXPECT_EQ(got.exit_status, 1);
-        EXPECT_EQ(got.standard_error, program_texts::write_failure("skavel", std::strerror(error)));
-    }
 }
 
 } // namespace

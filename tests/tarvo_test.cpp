@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <random>
 #include <regex>
 #include <string>
@@ -54,9 +52,9 @@ protected:
         dir.write("-name", "abc");
     }
 
-    test_process::result tarvo(const std::vector<std::string> &args, test_process::output_target out = {}) const
+    test_process::result tarvo(const std::vector<std::string> &args) const
     {
-        return test_process::run_in(dir.path().string(), TARVO_PATH, args, out);
+        return test_process::run_in(dir.path().string(), TARVO_PATH, args);
     }
 
     fixture_dir dir;
@@ -188,24 +186,6 @@ TEST_F(Tarvo, ReadErrorIsReportedAndTheLoopGoesOn)
         EXPECT_EQ(got.standard_error, banner + program_texts::read_error("folder")) << option;
         EXPECT_EQ(got.exit_status, 0) << option;
     }
-}
-
-// Output that cannot be written is a failure, whatever the run would have
-// returned.
-TEST_F(Tarvo, UnwritableStandardOutputFails)
-{
-    using test_process::output_target;
-    for (const auto &[target, error] : {std::pair{output_target::dev_full, ENOSPC}, {output_target::closed, EBADF}}) {
-        for (const std::vector<std::string> &args :
-             {std::vector<std::string>{"a.txt"}, {"-h"}, {}, {"-a"}, {"-x"}, {"-c"}}) {
-            const auto got = tarvo(args, target);
-            EXPECT_EQ(got.exit_status, 1) << (args.empty() ? "" : args[0]);
-            EXPECT_EQ(got.standard_error, banner + program_texts::write_failure("tarvo", std::strerror(error)));
-        }
-    }
-    // The notice goes to standard error only, so a full standard output is
-    // no failure there.
-    EXPECT_EQ(tarvo({"-l"}, output_target::dev_full).exit_status, 17);
 }
 
 } // namespace
