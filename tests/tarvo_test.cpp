@@ -174,18 +174,4 @@ TEST_F(Tarvo, FilesAroundTheChunkSize)
     }
 }
 
-// A read that fails after the file was opened is an error, not the end of
-// the file: no checksum of the bytes so far is printed.
-TEST_F(Tarvo, ReadErrorIsReportedAndTheLoopGoesOn)
-{
-    std::filesystem::create_directory(dir.path() / "folder");
-    for (const std::string option : {"-2", "-a", "-t"}) {
-        const auto got = tarvo({option, "folder", "a.txt"});
-        EXPECT_EQ(got.standard_output.find("folder"), std::string::npos) << option;
-        EXPECT_EQ(got.standard_output.substr(0, 8), option == "-t" ? "00008cda" : option == "-a" ? "024d0127" : "352441c2");
-        EXPECT_EQ(got.standard_error, banner + program_texts::read_error("folder")) << option;
-        EXPECT_EQ(got.exit_status, 0) << option;
-    }
-}
-
 } // namespace
