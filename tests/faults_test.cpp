@@ -342,9 +342,10 @@ TEST_F(Faults, FirstWriteFailureIsReportedWithItsReason)
             how.standard_input = r.input;
             const auto got = run(r.program, r.args, how);
             const std::string program = fs::path(r.program).filename().string();
-            const std::string shown = program + (r.args.empty() ? "" : " " + r.args[0]) + ", " + reason;
-            EXPECT_EQ(got.standard_error, r.standard_error + write_failure(program, reason)) << shown;
-            EXPECT_EQ(got.exit_status, 1) << shown;
+            const std::string first = r.args.empty() ? "(none)" : r.args[0];
+            EXPECT_EQ(got.standard_error, r.standard_error + write_failure(program, reason))
+                << program << " " << first << ", " << reason;
+            EXPECT_EQ(got.exit_status, 1) << program << " " << first << ", " << reason;
         }
         // tarvo's notice goes to standard error alone: nothing failed there.
         how.standard_input.clear();
