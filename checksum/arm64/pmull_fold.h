@@ -106,7 +106,7 @@ template <typename Order, typename... Tiers>
 folded fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
     const uint8x16_t initial = Order::initial(state);
-    folded f;
+    folded f{};
     if (!((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(initial, data, length), true)) || ...))
         f = first_block<Order>(initial, data, length);
     constexpr multipliers across_block = Order::fold_by(128);

@@ -44,12 +44,13 @@ struct tier {
     static constexpr std::size_t stride = lanes * Vector::bytes;
 };
 
-// f.operator()<i>() for each lane i, a compile-time constant (a template
-// argument, so that no conversion function of the library is called).
+// f(i) for each lane, i.value a compile-time constant (read as a member,
+// so that no conversion function of the library is called).
 template <std::size_t lanes, typename F>
 [[gnu::always_inline]] inline void each_lane(F f)
 {
-    [&]<std::size_t... i>(std::index_sequence<i...>) { (f.template operator()<i>(), ...); }(std::make_index_sequence<lanes>{});
+    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
+        std::make_index_sequence<lanes>{});
 }
 
 // Vectors first to first + half - 1 moved onto the next half, and so on
@@ -58,7 +59,7 @@ template <typename Order, typename Vector, std::size_t half, std::size_t first, 
 [[gnu::always_inline]] inline void halve(typename Vector::vector (&sum)[lanes])
 {
     const typename Vector::vector by = Vector::broadcast(across<Order, static_cast<unsigned>(8 * Vector::bytes * half)>);
-    each_lane<half>([&]<std::size_t i>() { sum[first + i + half] = Vector::fold(sum[first + i], by, sum[first + i + half]); });
+    each_lane<half>([&](auto i) { sum[first + i.value + half] = Vector::fold(sum[first + i.value], by, sum[first + i.value + half]); });
     if constexpr (half > 1)
         halve<Order, Vector, half / 2, first + half>(sum);
 }
@@ -84,14 +85,14 @@ template <typename Order, typename Tier>
     // Every index below is a constant (each_lane), so that the vectors stay
     // in registers.
     vector sum[lanes];
-    each_lane<lanes>([&]<std::size_t i>() { sum[i] = Order::template load<Vector>(data + i * Vector::bytes); });
+    each_lane<lanes>([&](auto i) { sum[i.value] = Order::template load<Vector>(data + i.value * Vector::bytes); });
     sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
     data += stride;
     length -= stride;
 
     const vector across_stride = Vector::broadcast(across<Order, 8 * stride>);
     for (; length >= stride; data += stride, length -= stride)
-        each_lane<lanes>([&]<std::size_t i>() { sum[i] = Vector::fold(sum[i], across_stride, Order::template load<Vector>(data + i * Vector::bytes)); });
+        each_lane<lanes>([&](auto i) { sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes)); });
 
     // Halving: each vector of the first half moved onto its partner in the
     // second, so that the products of one step overlap, until the last
@@ -114,8 +115,8 @@ template <typename Order, std::size_t count>
 [[gnu::always_inline]] inline __m128i fold_onto_last(__m128i block, const unsigned char *data)
 {
     __m128i sum = xmm::fold(block, xmm::broadcast(across<Order, 128 * count>), Order::load(data + 16 * (count - 1)));
-    each_lane<count - 1>([&]<std::size_t i>() {
-        sum = xmm::fold(Order::load(data + 16 * i), xmm::broadcast(across<Order, 128 * (count - 1 - i)>), sum);
+    each_lane<count - 1>([&](auto i) {
+        sum = xmm::fold(Order::load(data + 16 * i.value), xmm::broadcast(across<Order, 128 * (count - 1 - i.value)>), sum);
     });
     return sum;
 }
@@ -127,20 +128,29 @@ template <typename Order>
     return {_mm_xor_si128(Order::load(data), initial), data + 16, length - 16};
 }
 
-// Every whole block of an input of 16 bytes or more: the widest tier whose
-// stride the input reaches folds the first bytes, below all of them the
-// first block is taken as it is (one test below the narrowest, instead of
-// one for each tier); the blocks left are folded three at a time, then the
-// one or two left. Leaves fewer than 16 bytes.
+// The first tier whose stride the input reaches folds it; below all of them
+// the first block is taken as it is.
+template <typename Order, typename Tier, typename... Narrower>
+[[gnu::always_inline]] inline folded fold_first(__m128i initial, const unsigned char *data, std::size_t length)
+{
+    if (length >= Tier::stride)
+        return fold_lanes<Order, Tier>(initial, data, length);
+    if constexpr (sizeof...(Narrower) > 0)
+        return fold_first<Order, Narrower...>(initial, data, length);
+    else
+        return first_block<Order>(initial, data, length);
+}
+
+// Every whole block of an input of 16 bytes or more: the tiers, then the
+// blocks left three at a time, then the one or two left. Leaves fewer than
+// 16 bytes.
 template <typename Order, typename... Tiers>
 [[gnu::always_inline]] inline folded fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
+    // Below the narrowest tier, one test instead of one for each tier.
     constexpr std::size_t narrowest = std::min({Tiers::stride...});
-    const __m128i initial = Order::initial(state);
-    folded f;
-    if (length < narrowest ||
-        !((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(initial, data, length), true)) || ...))
-        f = first_block<Order>(initial, data, length);
+    folded f = length < narrowest ? first_block<Order>(Order::initial(state), data, length)
+                                  : fold_first<Order, Tiers...>(Order::initial(state), data, length);
     for (; f.length >= 48; f.data += 48, f.length -= 48)
         f.block = fold_onto_last<Order, 3>(f.block, f.data);
     if (f.length >= 32) {
