@@ -15,6 +15,8 @@
 #include "x86/kernel_lists.h"
 #elif defined(__aarch64__) && !defined(__AARCH64EB__)
 #include "arm64/kernel_lists.h"
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+#include "power/kernel_lists.h"
 #else
 namespace architecture {
 inline constexpr folding_kernels folding[] = {
