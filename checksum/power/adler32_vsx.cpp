@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include <altivec.h>
 
 #include "adler32_bounds.h"
+#include "each.h"
 #include "kernel_lists.h"
 
 namespace {
@@ -29,15 +29,6 @@ vector_u8 load_halves_exchanged(const unsigned char *at, std::size_t offset)
 const vector_u8 lane_bytes = {8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7};
 
 std::uint32_t sum_lanes(vector_u32 v) { return v[0] + v[1] + v[2] + v[3]; }
-
-// f(i) for each i below `count`, i a compile-time constant, so that GCC
-// keeps each vector's sums in registers.
-template <std::size_t count, typename F>
-[[gnu::always_inline]] inline void each(F f)
-{
-    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
-        std::make_index_sequence<count>{});
-}
 
 // One run of whole blocks of `vectors` vectors, `sets` blocks at a time, as
 // many as the input holds up to the longest run (adler32_bounds.h), and A

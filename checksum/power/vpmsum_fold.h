@@ -16,6 +16,7 @@
 
 #include <altivec.h>
 
+#include "each.h"
 #include "folding.h"
 #include "little_endian.h"
 #include "slicing.h"
@@ -30,7 +31,10 @@ using vector_u64 = __vector unsigned long long;
 const vector_u8 lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const vector_u64 zero = {0, 0};
 
-vector_u64 load(const unsigned char *at) { return reinterpret_cast<vector_u64>(vec_xl(0, at)); }
+vector_u64 load(const unsigned char *at, std::size_t offset = 0)
+{
+    return reinterpret_cast<vector_u64>(vec_xl(static_cast<long>(offset), at));
+}
 
 vector_u64 as_u64(vector_u8 v) { return reinterpret_cast<vector_u64>(v); }
 vector_u8 as_u8(vector_u64 v) { return reinterpret_cast<vector_u8>(v); }
@@ -88,7 +92,7 @@ vector_u64 load_short(const unsigned char *data, std::size_t length)
 // Where each CRC's register enters, how its blocks are loaded, and how the
 // last block is reduced to the register.
 struct reflected_crc32 : folding::crc32 {
-    static vector_u64 load(const unsigned char *at) { return ::load(at); }
+    static vector_u64 load(const unsigned char *at, std::size_t offset = 0) { return ::load(at, offset); }
 
     // XORed into the first four message bytes.
     static vector_u64 initial(std::uint32_t reg) { return vector_u64{reg, 0}; }
@@ -138,7 +142,12 @@ struct reflected_crc32 : folding::crc32 {
 struct augmented_crc16c : folding::crc16c {
     static vector_u64 reverse_bytes(vector_u64 v) { return as_u64(vec_reve(as_u8(v))); }
 
-    static vector_u64 load(const unsigned char *at) { return reverse_bytes(::load(at)); }
+    // Loaded in big-endian element order: one load and one permutation on
+    // POWER8, where a plain load and a reversal would take two.
+    static vector_u64 load(const unsigned char *at, std::size_t offset = 0)
+    {
+        return as_u64(vec_xl_be(static_cast<long>(offset), at));
+    }
 
     // R * x^(8n) mod G for a register R ahead of n bytes, n up to 16.
     static vector_u64 ahead_of(std::uint32_t reg, std::size_t bytes)
@@ -202,25 +211,18 @@ template <typename Order>
 vector_u64 fold_lanes(vector_u64 initial, const unsigned char *&data, std::size_t &length)
 {
     vector_u64 sum[lanes];
-    for (std::size_t i = 0; i < lanes; ++i)
-        sum[i] = Order::load(data + 16 * i);
+    each<lanes>([&](auto i) { sum[i] = Order::load(data, 16 * i); });
     sum[0] ^= initial;
     data += stride;
     length -= stride;
     const vector_u64 across_stride = broadcast(across<Order, 8 * stride>);
     for (; length >= stride; data += stride, length -= stride)
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = fold(sum[i], across_stride, Order::load(data + 16 * i));
+        each<lanes>([&](auto i) { sum[i] = fold(sum[i], across_stride, Order::load(data, 16 * i)); });
     // Every sum moved at once onto the last, each by its own distance.
-    static constexpr auto onto_last = [] {
-        std::array<multipliers, lanes - 1> by{};
-        for (std::size_t i = 0; i + 1 < lanes; ++i)
-            by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
-        return by;
-    }();
     vector_u64 block = sum[lanes - 1];
-    for (std::size_t i = 0; i + 1 < lanes; ++i)
-        block = fold(sum[i], broadcast(onto_last[i]), block);
+    each<lanes - 1>([&](auto i) {
+        block = fold(sum[i], broadcast(across<Order, static_cast<unsigned>(128 * (lanes - 1 - i))>), block);
+    });
     return block;
 }
 
