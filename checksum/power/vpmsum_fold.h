@@ -10,7 +10,6 @@
 // the high halves and adds the two products: the two products of a fold in
 // one instruction.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
