@@ -40,7 +40,7 @@ vector_u8 as_u8(vector_u64 v) { return reinterpret_cast<vector_u8>(v); }
 
 vector_u64 broadcast(multipliers m) { return vector_u64{m.low, m.high}; }
 
-vector_u64 multiply_sum(vector_u64 a, vector_u64 b) { return __builtin_crypto_vpmsumd(a, b); }
+vector_u64 multiply_sum(vector_u64 a, vector_u64 b) { return reinterpret_cast<vector_u64>(vec_pmsum_be(a, b)); }
 
 // block * x^D + next, with `by` the multipliers for D.
 vector_u64 fold(vector_u64 block, vector_u64 by, vector_u64 next) { return multiply_sum(block, by) ^ next; }
