@@ -43,7 +43,7 @@ KERNELS = [
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c vpmsum", "power/crc_vpmsum.cpp", "power::crc16c_vpmsum", 128, {"vpmsumd": 8}),
     ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
-    ("adler32 vsx", "power/adler32_vsx.cpp", "void (anonymous namespace)::run<4ul, 2ul>", 128, {"vmsumubm": 8}),
+    ("adler32 vsx", "power/adler32_vsx.cpp", "adler32_runs::totals (anonymous namespace)::sum_passes<4ul, 2ul>", 128, {"vmsumubm": 8}),
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
@@ -65,8 +65,12 @@ def unit_flags():
     return flags
 
 
-def assembly(source, flags):
-    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *ENGINE_FLAGS, *flags,
+def assembly(source, flags, units):
+    """The assembly of `source`, with the definitions that name the page and
+    tell it which units the build has (checksum/CMakeLists.txt,
+    cmake/KernelUnits.cmake)."""
+    built = ['-DTARVO_CPU_PAGE="power/cpu.h"'] + [f"-DTARVO_KERNEL_{pathlib.Path(unit).stem.upper()}=1" for unit in units]
+    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *built, *ENGINE_FLAGS, *flags,
                str(CHECKSUM / source)]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
@@ -140,7 +144,7 @@ def main():
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes, key in KERNELS:
-        loop = main_loop(function_body(assembly(source, flags.get(source, [])), function), key)
+        loop = main_loop(function_body(assembly(source, flags.get(source, []), flags), function), key)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []

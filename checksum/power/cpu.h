@@ -1,10 +1,10 @@
 #pragma once
-// The 64-bit little-endian POWER kernels of the engines, each built in its
-// own unit with the instruction sets it names, the run-time checks that
-// this CPU has them, and the lists the engines choose from
-// (../architecture.h). Contracts as in ../kernels.h. A kernel whose unit the
-// compiler could not build (its flags refused) is left out of its list:
-// TARVO_KERNEL_<unit> tells which were built.
+// The little-endian 64-bit POWER page: the run-time checks that this CPU
+// has each kernel's instructions, the kernels' entry points, each built in
+// its own unit with the flags CMakeLists.txt gives it, and the lists the
+// engines choose from, best first (../this_cpu.h). Contracts as in
+// ../kernels.h. A kernel whose unit the compiler could not build (its flags
+// refused) is left out of its list (TARVO_IF_BUILT, ../dispatch.h).
 
 #include <array>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include "kernels.h"
 
 #if !defined(__powerpc64__) || !defined(__LITTLE_ENDIAN__)
-#error "the POWER kernels are built for little-endian 64-bit POWER only (checksum/CMakeLists.txt chooses them)"
+#error "the POWER kernels are built for little-endian 64-bit POWER only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
 #if defined(__linux__)
@@ -54,17 +54,18 @@ kernel_function adler32_vsx;
 
 namespace architecture {
 
-inline constexpr folding_kernels folding[] = {
-#if defined(TARVO_KERNEL_CRC_VPMSUM)
-    {{"vpmsum", power::crc32_vpmsum, power::has_vpmsum}, {"vpmsum", power::crc16c_vpmsum, power::has_vpmsum}},
-#endif
-    {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
+inline constexpr std::array crc32{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc16c_vpmsum, power::has_vpmsum})
+    portable_kernel<crc16c_kernels::portable>,
 };
 
 inline constexpr std::array adler32{
-#if defined(TARVO_KERNEL_ADLER32_VSX)
-    kernel{"vsx", power::adler32_vsx, power::has_power8_vector},
-#endif
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VSX, kernel{"vsx", power::adler32_vsx, power::has_power8_vector})
     portable_kernel<adler32_kernels::portable>,
 };
 
