@@ -35,21 +35,6 @@ inline __m128i load_control(const unsigned char *at) { return _mm_loadu_si128(re
 // v shuffled by the control at shift_controls + at.
 inline __m128i shift_bytes(__m128i v, std::size_t at) { return _mm_shuffle_epi8(v, load_control(shift_controls + at)); }
 
-// The `length` bytes at `data`, 1 to 8, in the low bytes of a word, zero
-// above: one load of 8 bytes, two overlapping loads of 4, or three single
-// bytes.
-inline std::uint64_t load_word(const unsigned char *data, std::size_t length)
-{
-    const unsigned char *end = data + length;
-    if (length == 8)
-        return load_little_endian<std::uint64_t>(data);
-    if (length >= 4)
-        return load_little_endian<std::uint32_t>(data) |
-               std::uint64_t{load_little_endian<std::uint32_t>(end - 4)} << (8 * (length - 4));
-    return std::uint64_t{data[0]} | std::uint64_t{data[length / 2]} << (8 * (length / 2)) |
-           std::uint64_t{end[-1]} << (8 * (length - 1));
-}
-
 // The `length` bytes at `data`, 1 to 15, in the low bytes of a vector, zero
 // above: above 8 bytes the last eight are loaded too, overlapping the
 // first.
