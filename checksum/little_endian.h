@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,21 @@ Word load_little_endian(const unsigned char *at)
         word = swapped;
     }
     return word;
+}
+
+// The `length` bytes at `data`, 1 to 8, in the low bytes of a word, zero
+// above: one load of 8 bytes, two overlapping loads of 4, or three single
+// bytes.
+inline std::uint64_t load_word(const unsigned char *data, std::size_t length)
+{
+    const unsigned char *end = data + length;
+    if (length == 8)
+        return load_little_endian<std::uint64_t>(data);
+    if (length >= 4)
+        return load_little_endian<std::uint32_t>(data) |
+               std::uint64_t{load_little_endian<std::uint32_t>(end - 4)} << (8 * (length - 4));
+    return std::uint64_t{data[0]} | std::uint64_t{data[length / 2]} << (8 * (length / 2)) |
+           std::uint64_t{end[-1]} << (8 * (length - 1));
 }
 
 } // namespace

@@ -30,25 +30,14 @@ alignas(16) constexpr unsigned char reverse_controls[32] = {
     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
 };
 
+// `word` in the low 64 bits, zero above (_mm_cvtsi64_si128 exists in 64-bit
+// mode only).
+inline __m128i low_word(std::uint64_t word) { return _mm_set_epi64x(0, static_cast<long long>(word)); }
+
 inline __m128i load_control(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
 
 // v shuffled by the control at shift_controls + at.
 inline __m128i shift_bytes(__m128i v, std::size_t at) { return _mm_shuffle_epi8(v, load_control(shift_controls + at)); }
-
-// The `length` bytes at `data`, 1 to 8, in the low bytes of a word, zero
-// above: one load of 8 bytes, two overlapping loads of 4, or three single
-// bytes.
-inline std::uint64_t load_word(const unsigned char *data, std::size_t length)
-{
-    const unsigned char *end = data + length;
-    if (length == 8)
-        return load_little_endian<std::uint64_t>(data);
-    if (length >= 4)
-        return load_little_endian<std::uint32_t>(data) |
-               std::uint64_t{load_little_endian<std::uint32_t>(end - 4)} << (8 * (length - 4));
-    return std::uint64_t{data[0]} | std::uint64_t{data[length / 2]} << (8 * (length / 2)) |
-           std::uint64_t{end[-1]} << (8 * (length - 1));
-}
 
 // The `length` bytes at `data`, 1 to 15, in the low bytes of a vector, zero
 // above: above 8 bytes the last eight are loaded too, overlapping the
@@ -56,7 +45,7 @@ inline std::uint64_t load_word(const unsigned char *data, std::size_t length)
 inline __m128i load_short(const unsigned char *data, std::size_t length)
 {
     if (length <= 8)
-        return _mm_cvtsi64_si128(static_cast<long long>(load_word(data, length)));
+        return low_word(load_word(data, length));
     // The last eight bytes moved down onto bytes 8 to length - 1.
     const std::uint64_t high = load_little_endian<std::uint64_t>(data + length - 8) >> (8 * (16 - length));
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(load_little_endian<std::uint64_t>(data)));

@@ -470,8 +470,10 @@ shared)
   [ ! -e "$lib/libtarvo.a" ] || fail "a static library besides the shared one"
   soname=$(readelf -dW "$lib/libtarvo.so.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [ "$soname" = libtarvo.so.0 ] || fail "SONAME is '$soname', not libtarvo.so.0"
-  # Every symbol it defines for others is a member of the class.
-  readelf --dyn-syms -W "$lib/libtarvo.so.0" |
+  # Every symbol it defines for others is a member of the class. (On 64-bit
+  # POWER readelf puts a function's local entry point, "[<localentry>: 8]",
+  # among the columns.)
+  readelf --dyn-syms -W "$lib/libtarvo.so.0" | sed 's/\[<localentry>: [0-9]*\] *//' |
     awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && ($4 == "FUNC" || $4 == "OBJECT") { print $8 }' |
     sed 's/@.*//' | c++filt >"$scratch/exported"
   grep -q '^TARVO::getFileCRC' "$scratch/exported" || fail "the class is not exported: $(cat "$scratch/exported")"

@@ -1,0 +1,72 @@
+#pragma once
+// The little-endian 64-bit POWER page: the run-time checks that this CPU
+// has each kernel's instructions, the kernels' entry points, each built in
+// its own unit with the flags CMakeLists.txt gives it, and the lists the
+// engines choose from, best first (../this_cpu.h). Contracts as in
+// ../kernels.h. A kernel whose unit the compiler could not build (its flags
+// refused) is left out of its list (TARVO_IF_BUILT, ../dispatch.h).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__powerpc64__) || !defined(__LITTLE_ENDIAN__)
+#error "the POWER kernels are built for little-endian 64-bit POWER only (checksum/CMakeLists.txt chooses the folder)"
+#endif
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+namespace power {
+
+// Linux reports what user code may run in the HWCAP2 bits of the auxiliary
+// vector (the PPC_FEATURE2_ values of <asm/cputable.h>, fixed by the
+// kernel's ABI). Elsewhere nothing is assumed and the portable kernels run.
+enum hwcap2 : unsigned long {
+    hwcap2_arch_2_07 = 1UL << 31,   // Power ISA 2.07 (POWER8): VSX on words and doublewords
+    hwcap2_vec_crypto = 1UL << 25,  // the vector crypto instructions, VPMSUMD among them
+};
+
+inline bool has(unsigned long wanted)
+{
+#if defined(__linux__)
+    return (getauxval(AT_HWCAP2) & wanted) == wanted;
+#else
+    (void)wanted;
+    return false;
+#endif
+}
+
+inline bool has_vpmsum() { return has(hwcap2_arch_2_07 | hwcap2_vec_crypto); }
+inline bool has_power8_vector() { return has(hwcap2_arch_2_07); }
+
+// The kernels, of the form of ../dispatch.h. Both CRCs: folding with
+// VPMSUMD, eight blocks side by side, the final block reduced with it
+// (Barrett). Adler-32: vector sums with VMX multiply-sums.
+kernel_function crc32_vpmsum, crc16c_vpmsum;
+kernel_function adler32_vsx;
+
+} // namespace power
+
+namespace architecture {
+
+inline constexpr std::array crc32{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc16c_vpmsum, power::has_vpmsum})
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VSX, kernel{"vsx", power::adler32_vsx, power::has_power8_vector})
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture

@@ -1,0 +1,94 @@
+#pragma once
+// The 128-bit vectors of the POWER kernels (VMX and VSX), with the
+// carry-less multiply-sum VPMSUMD for the folding; the mathematics is in
+// ../folding.h. Each unit is built with its own flags, and everything here
+// has internal linkage so that each keeps its own copy.
+//
+// In little-endian mode a vector loaded from memory holds its 16 bytes as
+// one little-endian 128-bit number, element 0 its low 64 bits, as the x86
+// kernels have it. VPMSUMD multiplies the low halves of its operands and
+// the high halves and adds the two products: the two products of a fold in
+// one instruction.
+
+#include <altivec.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "folding.h"
+
+namespace {
+
+using folding::multipliers;
+using vector_u8 = __vector unsigned char;
+using vector_u32 = __vector unsigned int;
+using vector_u64 = __vector unsigned long long;
+
+const vector_u8 lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const vector_u64 zero = {0, 0};
+
+inline vector_u64 as_u64(vector_u8 v) { return reinterpret_cast<vector_u64>(v); }
+inline vector_u8 as_u8(vector_u64 v) { return reinterpret_cast<vector_u8>(v); }
+
+// The low halves of a and b multiplied, the high halves multiplied, and the
+// two carry-less products added.
+inline vector_u64 multiply_sum(vector_u64 a, vector_u64 b) { return reinterpret_cast<vector_u64>(vec_pmsum_be(a, b)); }
+
+// One 128-bit block in a vector register, with the members of arm64's
+// vector128 (arm64/vectors.h) that the folding needs.
+struct vector128 {
+    using vector = vector_u64;
+
+    // The 16 bytes at `at + offset` as they lie.
+    static vector load(const unsigned char *at, std::size_t offset = 0)
+    {
+        return as_u64(vec_xl(static_cast<long>(offset), at));
+    }
+
+    // The same bytes in big-endian element order: reversed, from one load
+    // and one permutation on POWER8, where a plain load and a reversal take
+    // two.
+    static vector load_reversed(const unsigned char *at, std::size_t offset = 0)
+    {
+        return as_u64(vec_xl_be(static_cast<long>(offset), at));
+    }
+
+    static vector broadcast(multipliers m) { return vector{m.low, m.high}; }
+
+    // block * x^D + next, with `by` the multipliers for D.
+    static vector fold(vector block, vector by, vector next) { return multiply_sum(block, by) ^ next; }
+};
+
+// The multipliers of a fold by `bits`, fixed at compile time (the
+// derivation is a loop of that many steps).
+template <typename Order, unsigned bits>
+inline constexpr multipliers across = Order::fold_by(bits);
+
+// Byte k of a vector taken from byte k + shift of the 32 bytes of `low`
+// followed by `high`: the control of a shift by `shift` bytes (0 to 16)
+// towards lane 0, and the lanes that came from `high`.
+struct byte_shift {
+    vector_u8 control, from_high;
+
+    explicit byte_shift(std::size_t shift)
+        : control(lane_numbers + vec_splats(static_cast<unsigned char>(shift))),
+          from_high(reinterpret_cast<vector_u8>(vec_cmpgt(control, vec_splats(static_cast<unsigned char>(15)))))
+    {
+    }
+
+    vector_u64 apply(vector_u64 low, vector_u64 high) const { return as_u64(vec_perm(as_u8(low), as_u8(high), control)); }
+};
+
+// f(i) for each i below `count`, i.value a compile-time constant (read as a
+// member, so that no conversion function of the library is called): GCC
+// keeps arrays of vectors indexed so in registers, where a loop's index
+// would leave them in memory.
+template <std::size_t count, typename F>
+[[gnu::always_inline]] inline void each_lane(F f)
+{
+    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
+        std::make_index_sequence<count>{});
+}
+
+} // namespace
