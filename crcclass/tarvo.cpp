@@ -3,6 +3,15 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include "crc32.h"
 
@@ -13,6 +22,25 @@ namespace {
 
 constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
 constexpr std::size_t page_size = 4096;
+
+// Opens `path` for binary reading. Windows names its files in UTF-16 and
+// reads narrow names in the program's code page, which is not UTF-8 unless
+// the program says so: a UTF-8 path is converted and opened as it is.
+// Bytes that are not UTF-8 can only be a name in that code page, and are
+// opened as one.
+FILE *open_for_reading(const char *path)
+{
+#ifdef _WIN32
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+    if (length > 0) {
+        const std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[static_cast<std::size_t>(length)]);
+        if (!wide || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.get(), length) != length)
+            return nullptr;
+        return _wfopen(wide.get(), L"rb");
+    }
+#endif
+    return fopen(path, "rb");
+}
 
 } // namespace
 
@@ -84,7 +112,7 @@ std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 std::uint32_t TARVO::getFileCRC(const char *path, bool)
 {
     prepareCRC();
-    FILE *stream = fopen(path, "rb");
+    FILE *stream = open_for_reading(path);
     if (!stream)
         return crc;
     // stdio refills this buffer with reads of 256 KiB, far fewer than the
