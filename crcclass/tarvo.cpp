@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -33,10 +32,12 @@ FILE *open_for_reading(const char *path)
 #ifdef _WIN32
     const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
     if (length > 0) {
-        const std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[static_cast<std::size_t>(length)]);
-        if (!wide || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.get(), length) != length)
-            return nullptr;
-        return _wfopen(wide.get(), L"rb");
+        auto *wide = static_cast<wchar_t *>(std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
+        FILE *stream = nullptr;
+        if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, length) == length)
+            stream = _wfopen(wide, L"rb");
+        std::free(wide);
+        return stream;
     }
 #endif
     return fopen(path, "rb");
