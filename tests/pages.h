@@ -35,10 +35,12 @@ inline void *map(std::size_t bytes, bool writable)
 #ifdef _WIN32
     return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, writable ? PAGE_READWRITE : PAGE_READONLY);
 #else
-    // cppcheck does not know that an anonymous mapping takes the descriptor -1.
+    const int access = writable ? PROT_READ | PROT_WRITE : PROT_READ;
+    // cppcheck does not know that an anonymous mapping takes the descriptor
+    // -1, nor that the caller is the one to unmap it.
     // cppcheck-suppress invalidFunctionArg
-    void *at = mmap(nullptr, bytes, writable ? PROT_READ | PROT_WRITE : PROT_READ,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void *at = mmap(nullptr, bytes, access, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // cppcheck-suppress memleak
     return at == MAP_FAILED ? nullptr : at;
 #endif
 }

@@ -114,26 +114,28 @@ TEST(Skavel, IgnoresItsArguments)
 TEST(Skavel, ReadErrorOnStandardInputFails)
 {
     const fixture_dir dir;
+    const auto message = [](int error) {
+        return "skavel: cannot read standard input: " + std::string(std::strerror(error)) + "\n";
+    };
     struct input_case {
         std::string path; // empty: standard input closed
-        int error;
+        std::string message;
     };
-    std::vector<input_case> inputs{{dir.path().string(), EISDIR}};
+    std::vector<input_case> inputs{{dir.path().string(), message(EISDIR)}};
     if (!test_process::emulated())
-        inputs.push_back({"", EBADF});
+        inputs.push_back({"", message(EBADF)});
     for (const auto &input : inputs) {
-        const std::string message = "skavel: cannot read standard input: " + std::string(std::strerror(input.error)) + "\n";
         test_process::options how;
         how.standard_input_path = input.path;
         how.standard_input_closed = input.path.empty();
         const auto apart = test_process::run({SKAVEL_PATH}, how);
         EXPECT_EQ(apart.standard_output, prompt);
-        EXPECT_EQ(apart.standard_error, message);
+        EXPECT_EQ(apart.standard_error, input.message);
         EXPECT_EQ(apart.exit_status, 1);
 
         how.merge_standard_error = true;
         const auto merged = test_process::run({SKAVEL_PATH}, how);
-        EXPECT_EQ(merged.standard_output, prompt + "\n" + message);
+        EXPECT_EQ(merged.standard_output, std::string(prompt).append("\n").append(input.message));
         EXPECT_EQ(merged.exit_status, 1);
     }
 }
