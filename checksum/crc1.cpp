@@ -8,6 +8,7 @@
 #include "crc16c.h"
 #include "crc32.h"
 #include "output_status.h"
+#include "program_info.h"
 
 #ifndef TARVO_HOMEPAGE
 #define TARVO_HOMEPAGE "https://tarvo.example.org/"
@@ -17,7 +18,7 @@ namespace {
 
 using update_function = std::uint32_t (*)(const unsigned char *, std::int32_t, std::uint32_t);
 
-const char *const copyright = "Copyright (c) 2026 the tarvo developers, MIT License.";
+const char *const copyright = TARVO_COPYRIGHT;
 const char *const release = "2004-07-15";
 const char *const homepage = TARVO_HOMEPAGE;
 
@@ -95,7 +96,7 @@ void print_result(int algorithm, std::uint32_t value, const char *name, const ch
 
 int main(int argc, char *argv[])
 {
-    print_message("tarvo v0.2.2 - check crc32 checksums.\n%s\n\n", copyright);
+    print_message("tarvo v" TARVO_VERSION " - check crc32 checksums.\n%s\n\n", copyright);
 
     if (argc <= 1) {
         print_usage();

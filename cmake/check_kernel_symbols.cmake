@@ -9,8 +9,8 @@
 # exception tables, and the type descriptors (typeinfo) that clang's
 # -fsanitize=function emits for every function type.
 file(STRINGS ${OBJECTS} objects)
-set(entry_point "^${NAMESPACE}::[a-z0-9_]+\\(unsigned int, unsigned char const\\*, unsigned (int|long)\\)$")
-set(compiler_helper "^(__x86\\.get_pc_thunk\\.[a-z]+|DW\\.ref\\.__gxx_personality_v0|typeinfo (name )?for .*)$")
+set(entry_point "^${NAMESPACE}::[a-z0-9_]+\\(unsigned int, unsigned char const\\*, unsigned (int|long|long long)\\)$")
+set(compiler_helper "^(__x86\\.get_pc_thunk\\.[a-z]+|\\.refptr\\..*|DW\\.ref\\.__gxx_personality_v0|typeinfo (name )?for .*)$")
 set(found "")
 foreach(object IN LISTS objects)
   execute_process(COMMAND ${NM} --defined-only --extern-only --demangle ${object}

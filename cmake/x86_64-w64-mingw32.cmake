@@ -8,6 +8,8 @@ set(target_triple x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${target_triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${target_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${target_triple}-windres)
+# CTest runs the test programs under wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${target_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -34,9 +34,14 @@ void print_output(const char *format, ...)
     va_end(arguments);
 }
 
-void print_message(const char *format, ...)
+void flush_output()
 {
     write_output([] { fflush(stdout); });
+}
+
+void print_message(const char *format, ...)
+{
+    flush_output();
     va_list arguments;
     va_start(arguments, format);
     vfprintf(stderr, format, arguments);
@@ -50,7 +55,7 @@ bool standard_output_failed()
 
 int exit_status_after_output(const char *program, int status)
 {
-    write_output([] { fflush(stdout); });
+    flush_output();
     if (!standard_output_failed())
         return status;
     const char *reason = first_failure != 0 ? strerror(first_failure) : "write error";

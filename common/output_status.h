@@ -11,6 +11,10 @@
 // stands after the results written before it.
 [[gnu::format(printf, 1, 2)]] void print_message(const char *format, ...);
 
+// Flushes standard output, so that what was written stands there before the
+// program waits, for input say; a failure is noted as by print_output.
+void flush_output();
+
 // Flushes standard output. When it could not be written (a full disk, a
 // closed descriptor, a pipe without reader), writes "PROGRAM: cannot write
 // to standard output: REASON" to standard error, REASON being that of the

@@ -4,6 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "crc32.h"
 
 namespace {
@@ -13,6 +21,27 @@ namespace {
 
 constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
 constexpr std::size_t page_size = 4096;
+
+// Opens `path` for binary reading. Windows names its files in UTF-16 and
+// reads narrow names in the program's code page, which is not UTF-8 unless
+// the program says so: a UTF-8 path is converted and opened as it is.
+// Bytes that are not UTF-8 can only be a name in that code page, and are
+// opened as one.
+FILE *open_for_reading(const char *path)
+{
+#ifdef _WIN32
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+    if (length > 0) {
+        auto *wide = static_cast<wchar_t *>(std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
+        FILE *stream = nullptr;
+        if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, length) == length)
+            stream = _wfopen(wide, L"rb");
+        std::free(wide);
+        return stream;
+    }
+#endif
+    return fopen(path, "rb");
+}
 
 } // namespace
 
@@ -84,7 +113,7 @@ std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 std::uint32_t TARVO::getFileCRC(const char *path, bool)
 {
     prepareCRC();
-    FILE *stream = fopen(path, "rb");
+    FILE *stream = open_for_reading(path);
     if (!stream)
         return crc;
     // stdio refills this buffer with reads of 256 KiB, far fewer than the

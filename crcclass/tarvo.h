@@ -7,9 +7,10 @@
 // it; nothing carries over from one call to the next. The class writes
 // nothing to any output and throws nothing. The read buffer is part of the
 // object; only getFileCRC(path) allocates, the 256 KiB buffer that stdio
-// reads the file through, freed before it returns. Every call needs only a
-// few KiB of stack, so it runs on small thread stacks. An object serves one
-// computation at a time; separate objects share only read-only data.
+// reads the file through (and on Windows the path in UTF-16), freed before
+// it returns. Every call needs only a few KiB of stack, so it runs on small
+// thread stacks. An object serves one computation at a time; separate
+// objects share only read-only data.
 
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +58,9 @@ public:
     // CRC-32 of the whole file at `path`; 0 when it cannot be opened or read
     // (the same as an empty file). The file is always closed before the call
     // returns: `close` is kept for the callers that pass it. Reads through a
-    // heap buffer of 256 KiB (stdio's own if that cannot be had).
+    // heap buffer of 256 KiB (stdio's own if that cannot be had). `path` is
+    // UTF-8 on Windows too, whatever the program's code page; a path that is
+    // not UTF-8 there is taken in the code page.
     std::uint32_t getFileCRC(const char *path, bool close);
 
     std::uint32_t crc;             // the result of the last get operation

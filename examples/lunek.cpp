@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "output_status.h"
+#include "program_info.h"
 #include "tarvo.h"
 
 namespace {
-const char *const notice = "Copyright (c) 2026 the tarvo developers, MIT License.";
+const char *const notice = TARVO_COPYRIGHT;
 }
 
 int main(int argc, char *argv[])

@@ -7,6 +7,12 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "output_status.h"
 #include "tarvo.h"
@@ -54,6 +60,28 @@ std::uint32_t line_crc(TARVO &crc, const char *text, std::size_t length)
     return TARVO::updateCRC(text, static_cast<int>(length), value);
 }
 
+// Whether standard output and standard error end in one place: one
+// terminal, or one pipe or file for both (2>&1). There a message that
+// follows the prompt would run on from the prompt's line.
+bool output_meets_messages()
+{
+#ifdef _WIN32
+    // Windows gives pipes no identity to compare; a console is shared.
+    return _isatty(_fileno(stdout)) && _isatty(_fileno(stderr));
+#else
+    struct stat output, messages;
+    return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &messages) == 0 &&
+           output.st_dev == messages.st_dev && output.st_ino == messages.st_ino;
+#endif
+}
+
+// "skavel: WHAT: REASON", on a line of its own after the prompt where both
+// streams meet; where they do not, standard error holds the message alone.
+void print_failure(const char *what, int reason)
+{
+    print_message("%sskavel: %s: %s\n", output_meets_messages() ? "\n" : "", what, strerror(reason));
+}
+
 } // namespace
 
 int main()
@@ -61,15 +89,18 @@ int main()
     TARVO crc;
 
     print_output("Enter a string : ");
+    // The prompt shows before the program waits, also where standard output
+    // is a pipe (skavel | tee log) and so not flushed at each line.
+    flush_output();
     std::string line;
     switch (read_line(line)) {
     case reading::done:
         break;
     case reading::failed:
-        print_message("skavel: cannot read standard input: %s\n", strerror(errno));
+        print_failure("cannot read standard input", errno);
         return 1;
     case reading::out_of_memory:
-        print_message("skavel: line too long: %s\n", strerror(ENOMEM));
+        print_failure("line too long", ENOMEM);
         return 1;
     }
     chop(line.data());

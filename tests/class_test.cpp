@@ -6,15 +6,20 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <pthread.h>
 #include <random>
 #include <string>
-#include <sys/mman.h>
 #include <thread>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "crc32.h"
 #include "fixture_dir.h"
+#include "pages.h"
 #include "random_bytes.h"
 #include "reference.h"
 #include "tarvo.h"
@@ -26,14 +31,29 @@ std::uint32_t reference_crc(const std::string &data)
     return reference::crc32(reinterpret_cast<const unsigned char *>(data.data()), data.size());
 }
 
-bool descriptor_is_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
+bool descriptor_is_open(int fd)
+{
+#ifdef _WIN32
+    return _get_osfhandle(fd) != -1;
+#else
+    return fcntl(fd, F_GETFD) != -1;
+#endif
+}
 
+// The test opens only a few descriptors, all below this bound.
 int open_descriptor_count()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
+    for (int fd = 0; fd < 1024; ++fd)
+        count += descriptor_is_open(fd) ? 1 : 0;
     return count;
+}
+
+// The narrow name of a path, as getFileCRC takes it: UTF-8.
+std::string utf8(const std::filesystem::path &path)
+{
+    const std::u8string name = path.u8string();
+    return {name.begin(), name.end()};
 }
 
 TEST(Class, ConstructorsStartClean)
@@ -108,9 +128,22 @@ TEST_F(ClassFiles, FilesEqualTheirBytesInMemory)
         const std::string data = random_text(random, size);
         const auto path = dir.write("file", data);
         const std::uint32_t expected = reference_crc(data);
-        EXPECT_EQ(crc.getFileCRC(path.c_str(), true), expected) << size;
+        EXPECT_EQ(crc.getFileCRC(utf8(path).c_str(), true), expected) << size;
         EXPECT_EQ(crc.crc, expected);
         EXPECT_EQ(crc.getStringCRC(data.data(), static_cast<int>(size)), expected);
+    }
+}
+
+// Names in Cyrillic, in Japanese and with an emoji: a path is UTF-8 on
+// every system, on Windows whatever the program's code page.
+TEST_F(ClassFiles, PathsAreUtf8)
+{
+    TARVO crc;
+    for (const char8_t *name : {u8"Привет.txt", u8"日本.txt", u8"😀 emoji.txt"}) {
+        const std::filesystem::path path = dir.path() / name;
+        const std::string data = utf8(path.filename()); // each file's own bytes
+        std::ofstream(path, std::ios::binary) << data;
+        EXPECT_EQ(crc.getFileCRC(utf8(path).c_str(), true), reference_crc(data)) << data;
     }
 }
 
@@ -118,12 +151,12 @@ TEST_F(ClassFiles, PathThatCannotBeOpenedOrReadGivesZero)
 {
     TARVO crc;
     crc.getStringCRC("abc", 3);
-    EXPECT_EQ(crc.getFileCRC((dir.path() / "missing").c_str(), true), 0u);
+    EXPECT_EQ(crc.getFileCRC(utf8(dir.path() / "missing").c_str(), true), 0u);
     EXPECT_EQ(crc.crc, 0u);
-    // A directory opens, but its reads fail: that is no empty file's 0 by
-    // accident, it is the failure sign.
+    // A directory opens (on Windows it does not), but its reads fail: that
+    // is no empty file's 0 by accident, it is the failure sign.
     crc.getStringCRC("abc", 3);
-    EXPECT_EQ(crc.getFileCRC(dir.path().c_str(), true), 0u);
+    EXPECT_EQ(crc.getFileCRC(utf8(dir.path()).c_str(), true), 0u);
     EXPECT_EQ(crc.crc, 0u);
 }
 
@@ -133,7 +166,7 @@ TEST_F(ClassFiles, PathOverloadAlwaysClosesItsFile)
     TARVO crc;
     const int before = open_descriptor_count();
     for (bool close : {true, false, false})
-        EXPECT_EQ(crc.getFileCRC(path.c_str(), close), 0x352441C2u);
+        EXPECT_EQ(crc.getFileCRC(utf8(path).c_str(), close), 0x352441C2u);
     EXPECT_EQ(open_descriptor_count(), before);
 }
 
@@ -142,7 +175,7 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
     const auto path = dir.write("check", "123456789");
     TARVO crc;
 
-    FILE *stream = fopen(path.c_str(), "rb");
+    FILE *stream = fopen(utf8(path).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     char first[4];
     EXPECT_EQ(fread(first, 1, 4, stream), 4u);
@@ -154,7 +187,7 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
     EXPECT_TRUE(descriptor_is_open(fd));
     fclose(stream);
 
-    stream = fopen(path.c_str(), "rb");
+    stream = fopen(utf8(path).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     const int closed_fd = fileno(stream);
     EXPECT_EQ(crc.getFileCRC(stream, true), 0xCBF43926u);
@@ -171,23 +204,25 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
 // room for the larger frames of other processors and of sanitizers.
 TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows thread cannot be given a stack of its caller's";
+#endif
     std::mt19937 random(64);
     const std::string data = random_text(random, 1 << 20);
     const auto path = dir.write("file", data);
 
     constexpr std::size_t stack_size = std::size_t{256} << 10;
     constexpr unsigned char paint = 0xA5;
-    // cppcheck-suppress invalidFunctionArg
-    void *stack = mmap(nullptr, stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(stack, MAP_FAILED);
+    void *stack = pages::map(stack_size, true);
+    ASSERT_NE(stack, nullptr);
     std::memset(stack, paint, stack_size);
 
     struct job {
-        const char *path;
+        std::string path;
         TARVO crc; // not on the measured stack
         std::uint32_t result = 0;
         const unsigned char *frame = nullptr;
-    } work{path.c_str(), {}};
+    } work{utf8(path), {}};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstack(&attributes, stack, stack_size), 0);
@@ -195,7 +230,7 @@ TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
     const auto body = [](void *argument) -> void * {
         auto &w = *static_cast<job *>(argument);
         w.frame = static_cast<const unsigned char *>(__builtin_frame_address(0));
-        w.result = w.crc.getFileCRC(w.path, true);
+        w.result = w.crc.getFileCRC(w.path.c_str(), true);
         return nullptr;
     };
     ASSERT_EQ(pthread_create(&thread, &attributes, body, &work), 0);
@@ -209,7 +244,7 @@ TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
         ++deepest;
     const auto used = static_cast<std::size_t>(work.frame - deepest);
     EXPECT_LE(used, std::size_t{16} << 10) << "getFileCRC(path) used " << used << " bytes of stack";
-    munmap(stack, stack_size);
+    pages::unmap(stack, stack_size);
 }
 
 // A pipe delivers its bytes in short pieces; short reads are not the end.
@@ -218,7 +253,11 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
     std::mt19937 random(3);
     const std::string data = random_text(random, 100000);
     int ends[2];
+#ifdef _WIN32
+    ASSERT_EQ(_pipe(ends, 65536, _O_BINARY), 0);
+#else
     ASSERT_EQ(pipe(ends), 0);
+#endif
     std::thread writer([&] {
         for (std::size_t at = 0; at < data.size();) {
             const std::size_t piece = std::min<std::size_t>(data.size() - at, 1 + at % 997);
@@ -243,6 +282,9 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
 // still count.
 TEST(ClassStreams, OnlyAReadErrorDuringTheCallGivesZero)
 {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "a stream of its own reading functions needs glibc's fopencookie";
+#else
     struct source {
         std::size_t left;
         bool fails_at_end;
@@ -277,6 +319,7 @@ TEST(ClassStreams, OnlyAReadErrorDuringTheCallGivesZero)
             EXPECT_EQ(crc.crc, expected);
         }
     }
+#endif
 }
 
 // The same with a file: a failed fputc, then every byte reads fine.
@@ -285,7 +328,7 @@ TEST_F(ClassFiles, ErrorFlagFromBeforeTheCallDoesNotZeroTheResult)
     std::mt19937 random(7);
     const std::string data = random_text(random, 10000);
     const auto path = dir.write("file", data);
-    FILE *stream = fopen(path.c_str(), "rb");
+    FILE *stream = fopen(utf8(path).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     // The write to a read-only stream is the point: it sets the error flag.
     // cppcheck-suppress writeReadOnlyFile
@@ -301,12 +344,8 @@ TEST(ClassLarge, BlockLargerThanIntMax)
 {
     const int size = 65536, count = 32769; // 2 GiB + 64 KiB
     const std::size_t bytes = std::size_t{65536} * 32769;
-    // cppcheck does not know that an anonymous mapping takes the descriptor
-    // -1, nor that a failed mapping holds nothing to release.
-    // cppcheck-suppress invalidFunctionArg
-    void *block = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    // cppcheck-suppress memleak
-    ASSERT_NE(block, MAP_FAILED);
+    void *block = pages::map(bytes, false);
+    ASSERT_NE(block, nullptr);
     const auto *at = static_cast<const unsigned char *>(block);
     std::uint32_t expected = 0;
     for (std::size_t done = 0; done < bytes; done += 1u << 30) {
@@ -315,7 +354,7 @@ TEST(ClassLarge, BlockLargerThanIntMax)
     }
     TARVO crc;
     EXPECT_EQ(crc.getBlockCRC(block, size, count), expected);
-    munmap(block, bytes);
+    pages::unmap(block, bytes);
 }
 
 } // namespace

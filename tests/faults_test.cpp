@@ -372,11 +372,12 @@ TEST_F(Faults, MergedStreamsKeepTheOrderOfEvents)
               lunek_banner + lunek_line(0x352441c2, "a.txt") + lunek_line(0, "missing") + lunek_total(2));
     EXPECT_EQ(listed.exit_status, 0);
 
-    // Reading a directory fails with EISDIR, after the prompt.
+    // Reading a directory fails with EISDIR, after the prompt, whose line
+    // the message does not run on from.
     merged.standard_input_path = dir.path().string();
     const auto line_read = run(SKAVEL_PATH, {}, merged);
     EXPECT_EQ(line_read.standard_output,
-              skavel_prompt + "skavel: cannot read standard input: " + std::strerror(EISDIR) + "\n");
+              skavel_prompt + "\nskavel: cannot read standard input: " + std::strerror(EISDIR) + "\n");
     EXPECT_EQ(line_read.exit_status, 1);
 }
 

@@ -1,7 +1,8 @@
 #include "fixture_dir.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -9,10 +10,19 @@
 
 fixture_dir::fixture_dir()
 {
-    std::string pattern = testing::TempDir() + "tarvo-test-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+    // A name nobody else holds: creating a directory fails where one exists.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tarvo-test-%016llx", static_cast<unsigned long long>(random()));
+        const std::filesystem::path candidate = std::filesystem::path(testing::TempDir()) / name;
+        if (std::filesystem::create_directory(candidate)) {
+            root_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a directory in " + testing::TempDir());
 }
 
 fixture_dir::~fixture_dir()

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,6 +15,7 @@
 #include "crc16c.h"
 #include "engine_table.h"
 #include "kernels.h"
+#include "pages.h"
 #include "random_bytes.h"
 #include "reference.h"
 
@@ -143,29 +141,25 @@ TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
 // `usable` bytes between two pages that fault on any access; front is null
 // where they cannot be had.
 struct guarded_pages {
-    explicit guarded_pages(std::size_t usable)
-        : page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))), size(usable + 2 * page)
+    explicit guarded_pages(std::size_t usable) : page(pages::page_size()), size(usable + 2 * page)
     {
-        // cppcheck does not know that an anonymous mapping takes the
-        // descriptor -1.
-        // cppcheck-suppress invalidFunctionArg
-        mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping == MAP_FAILED)
+        mapping = pages::map(size, true);
+        if (!mapping)
             return;
         auto *first = static_cast<unsigned char *>(mapping);
-        if (mprotect(first, page, PROT_NONE) == 0 && mprotect(first + page + usable, page, PROT_NONE) == 0)
+        if (pages::forbid(first, page) && pages::forbid(first + page + usable, page))
             front = first + page;
     }
     ~guarded_pages()
     {
-        if (mapping != MAP_FAILED)
-            munmap(mapping, size);
+        if (mapping)
+            pages::unmap(mapping, size);
     }
     guarded_pages(const guarded_pages &) = delete;
     guarded_pages &operator=(const guarded_pages &) = delete;
 
     std::size_t page, size;
-    void *mapping = MAP_FAILED;
+    void *mapping = nullptr;
     unsigned char *front = nullptr;
 };
 
@@ -175,7 +169,7 @@ struct guarded_pages {
 TEST_P(KernelTest, EveryLengthBetweenGuardPages)
 {
     const auto &[e, k] = GetParam();
-    const std::size_t usable = 4 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t usable = 4 * pages::page_size();
     const guarded_pages pages(usable);
     ASSERT_TRUE(pages.front) << "no mapping with guard pages";
     unsigned char *front = pages.front;

@@ -1,6 +1,8 @@
 #include "process.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -36,6 +38,18 @@ bool drop_file_override()
            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
 }
 
+// The words that execv gets: the emulator's, if any, then `argv`.
+std::vector<char *> command_line(const std::vector<std::string> &argv)
+{
+    std::vector<char *> args;
+    for (const char *const *word = emulator; *word; ++word)
+        args.push_back(const_cast<char *>(*word));
+    for (const auto &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
 int wait_for(pid_t child, rusage &usage)
 {
     int status = 0;
@@ -51,12 +65,7 @@ result run(const std::vector<std::string> &argv, const options &how)
     int in[2], out[2], err[2];
     check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
 
-    std::vector<char *> args;
-    for (const char *const *word = emulator; *word; ++word)
-        args.push_back(const_cast<char *>(*word));
-    for (const auto &arg : argv)
-        args.push_back(const_cast<char *>(arg.c_str()));
-    args.push_back(nullptr);
+    const std::vector<char *> args = command_line(argv);
 
     const pid_t child = fork();
     check(child >= 0, "fork");
@@ -64,7 +73,9 @@ result run(const std::vector<std::string> &argv, const options &how)
         signal(SIGPIPE, how.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         if (how.without_file_override && !drop_file_override())
             _exit(125);
-        if (how.standard_input_path.empty()) {
+        if (how.standard_input_closed) {
+            close(0);
+        } else if (how.standard_input_path.empty()) {
             dup2(in[0], 0);
         } else {
             const int input = open(how.standard_input_path.c_str(), O_RDONLY);
@@ -124,7 +135,7 @@ result run(const std::vector<std::string> &argv, const options &how)
     result got;
     std::size_t written = 0;
     int input = in[1];
-    if (how.standard_input.empty()) {
+    if (how.standard_input.empty() || how.standard_input_closed) {
         close(input);
         input = -1;
     }
@@ -177,6 +188,79 @@ result run(const std::vector<std::string> &argv, const options &how)
         got.exit_status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         got.signal = WTERMSIG(status);
+    return got;
+}
+
+terminal_result run_at_terminal(const std::vector<std::string> &argv, const terminal_options &how)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    check(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0, "posix_openpt");
+    const std::string terminal_name = ptsname(terminal);
+    int out[2];
+    check(pipe(out) == 0, "pipe");
+    const std::vector<char *> args = command_line(argv);
+
+    const pid_t child = fork();
+    check(child >= 0, "fork");
+    if (child == 0) {
+        // A session of its own, whose controlling terminal this one is.
+        setsid();
+        const int own = open(terminal_name.c_str(), O_RDWR);
+        if (own < 0)
+            _exit(126);
+        dup2(own, 0);
+        dup2(how.output_to_pipe ? out[1] : own, 1);
+        dup2(own, 2);
+        for (int fd : {own, terminal, out[0], out[1]})
+            if (fd > 2)
+                close(fd);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+
+    // Read both until the child has closed them: the terminal reports the
+    // end with EIO once no process holds it open.
+    terminal_result got;
+    std::string &watched = how.output_to_pipe ? got.pipe : got.terminal;
+    bool typed = false, terminal_open = true, pipe_open = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (terminal_open || pipe_open) {
+        if (!typed && (watched.find(how.awaited) != std::string::npos || std::chrono::steady_clock::now() > deadline)) {
+            got.awaited_came = watched.find(how.awaited) != std::string::npos;
+            check(write(terminal, how.keys.data(), how.keys.size()) == static_cast<ssize_t>(how.keys.size()), "write");
+            typed = true;
+        }
+        pollfd fds[2];
+        nfds_t n = 0;
+        if (terminal_open)
+            fds[n++] = {terminal, POLLIN, 0};
+        if (pipe_open)
+            fds[n++] = {out[0], POLLIN, 0};
+        const int ready = poll(fds, n, typed ? -1 : 100);
+        if (ready < 0) {
+            check(errno == EINTR, "poll");
+            continue;
+        }
+        for (nfds_t i = 0; i < n; ++i) {
+            if (!fds[i].revents)
+                continue;
+            char chunk[4096];
+            const ssize_t r = read(fds[i].fd, chunk, sizeof chunk);
+            const bool is_terminal = fds[i].fd == terminal;
+            if (r > 0)
+                (is_terminal ? got.terminal : got.pipe).append(chunk, static_cast<std::size_t>(r));
+            else
+                (is_terminal ? terminal_open : pipe_open) = false;
+        }
+    }
+    close(terminal);
+    close(out[0]);
+
+    rusage usage{};
+    const int status = wait_for(child, usage);
+    if (WIFEXITED(status))
+        got.exit_status = WEXITSTATUS(status);
     return got;
 }
 

@@ -18,6 +18,7 @@ enum class output_target {
 struct options {
     std::string standard_input;      // written to the child's standard input, then closed
     std::string standard_input_path; // if set, opened as standard input instead
+    bool standard_input_closed = false; // descriptor 0 closed before exec, as with <&-
     output_target standard_output = output_target::capture;
     // Standard error goes where standard output goes, as with 2>&1: with
     // capture, result::standard_output then holds both in the order written.
@@ -52,6 +53,26 @@ struct result {
 // the programs are built for another processor, the child is started through
 // the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
 result run(const std::vector<std::string> &argv, const options &how = {});
+
+// A child at a terminal, as a person at a shell starts it: standard input
+// and standard error on a new pseudo-terminal, standard output there too or
+// on a pipe of its own (program | tee log).
+struct terminal_options {
+    bool output_to_pipe = false;
+    // Typed at the terminal once `awaited` has come out where standard
+    // output goes, as a person types only after reading the prompt.
+    std::string awaited;
+    std::string keys;
+};
+
+struct terminal_result {
+    std::string terminal; // all the terminal showed: the child's output and the echo of the keys
+    std::string pipe;     // what standard output wrote to its pipe
+    bool awaited_came = false; // false: the keys were typed after 30 s of waiting
+    int exit_status = -1;
+};
+
+terminal_result run_at_terminal(const std::vector<std::string> &argv, const terminal_options &how);
 
 // Runs `program` with `args` in `directory`, with nothing on standard input.
 result run_in(const std::string &directory, const std::string &program, const std::vector<std::string> &args);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fixture_dir.h"
 #include "process.h"
@@ -104,16 +105,60 @@ TEST(Skavel, IgnoresItsArguments)
     EXPECT_EQ(got.exit_status, 0);
 }
 
+// A read error after the prompt: where standard output and standard error
+// meet (2>&1), the message starts a line of its own; apart, each stream
+// holds only its own bytes. Reading a directory fails with EISDIR; a closed
+// descriptor (<&-) with EBADF, where no emulator starts the program, which
+// would take descriptor 0 for a file of its own.
 TEST(Skavel, ReadErrorOnStandardInputFails)
 {
-    // Reading a directory fails with EISDIR.
     const fixture_dir dir;
-    test_process::options how;
-    how.standard_input_path = dir.path().string();
-    const auto got = test_process::run({SKAVEL_PATH}, how);
-    EXPECT_EQ(got.standard_output, prompt);
-    EXPECT_TRUE(got.standard_error.starts_with("skavel: cannot read standard input: ")) << got.standard_error;
-    EXPECT_EQ(got.exit_status, 1);
+    const auto message = [](int error) {
+        return "skavel: cannot read standard input: " + std::string(std::strerror(error)) + "\n";
+    };
+    struct input_case {
+        std::string path; // empty: standard input closed
+        std::string message;
+    };
+    std::vector<input_case> inputs{{dir.path().string(), message(EISDIR)}};
+    if (!test_process::emulated())
+        inputs.push_back({"", message(EBADF)});
+    for (const auto &input : inputs) {
+        test_process::options how;
+        how.standard_input_path = input.path;
+        how.standard_input_closed = input.path.empty();
+        const auto apart = test_process::run({SKAVEL_PATH}, how);
+        EXPECT_EQ(apart.standard_output, prompt);
+        EXPECT_EQ(apart.standard_error, input.message);
+        EXPECT_EQ(apart.exit_status, 1);
+
+        how.merge_standard_error = true;
+        const auto merged = test_process::run({SKAVEL_PATH}, how);
+        EXPECT_EQ(merged.standard_output, std::string(prompt).append("\n").append(input.message));
+        EXPECT_EQ(merged.exit_status, 1);
+    }
+}
+
+// At a terminal, as a person runs it: the prompt shows before anything is
+// typed, also where standard output is a pipe (skavel | tee log). The
+// terminal echoes the typed line and shows each line feed as CR LF.
+TEST(Skavel, PromptShowsBeforeInputIsTypedAtATerminal)
+{
+    for (const bool output_to_pipe : {false, true}) {
+        test_process::terminal_options how;
+        how.output_to_pipe = output_to_pipe;
+        how.awaited = prompt;
+        how.keys = "abc\n";
+        const auto got = test_process::run_at_terminal({SKAVEL_PATH}, how);
+        EXPECT_TRUE(got.awaited_came) << "output to a pipe: " << output_to_pipe;
+        if (output_to_pipe) {
+            EXPECT_EQ(got.pipe, skavel_output("abc"));
+            EXPECT_EQ(got.terminal, "abc\r\n");
+        } else {
+            EXPECT_EQ(got.terminal, prompt + "abc\r\n\r\n352441c2\t\"abc\"\r\n\r\n");
+        }
+        EXPECT_EQ(got.exit_status, 0);
+    }
 }
 
 } // namespace

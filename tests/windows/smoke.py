@@ -4,17 +4,23 @@
 Usage: smoke.py BUILD_DIR
 
 Checks that tarvo.exe, lunek.exe and skavel.exe import no DLL beyond the
-system's, then runs them under wine on a few files and lines of input and
+system's, carry no debug sections and carry their manifest and version
+resource, then runs them under wine on a few files and lines of input and
 compares their output bytes and exit statuses with values computed here:
-CRC-32 and Adler-32 by zlib, CRC-16 bit by bit.
+CRC-32 and Adler-32 by zlib, CRC-16 by crcmod (Debian: python3-crcmod).
 
 The programs read files in binary mode, so CR LF, 0x1A and zero bytes in a
 file count as they are. Their standard streams are text streams, as for any
 Windows console program: a line end goes out as CR LF, a CR LF read from
-standard input is a line end, and 0x1A (Ctrl-Z) ends the input.
+standard input is a line end, and 0x1A (Ctrl-Z) ends the input. Names are
+UTF-8 on the command line and in the output, whatever the system's code
+page: names in Cyrillic, in Japanese and with an emoji, a path of 300
+characters, and wildcards, which the programs expand themselves as cmd
+leaves them unexpanded.
 
-wine runs with a scratch prefix in BUILD_DIR/wine, no display and no
-debugging output, so the test also runs as root in CI without a terminal.
+wine runs with the prefix BUILD_DIR/wine (made here if CTest's WinePrefix
+has not made it yet), no display and no debugging output, so the test also runs
+as root in CI without a terminal.
 """
 
 import os
@@ -24,6 +30,8 @@ import subprocess
 import sys
 import tempfile
 import zlib
+
+import crcmod.predefined
 
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
 failures = []
@@ -35,23 +43,37 @@ def check(ok, what):
         print("FAIL:", what)
 
 
-def crc16(data):
-    """CRC-16 over 0x1021 in augmented form from the preset 0xFFFF: the
-    message and then 16 zero bits, shifted through the register one by one."""
-    register = 0xFFFF
-    for byte in data + b"\0\0":
-        for bit in range(7, -1, -1):
-            carry = register & 0x8000
-            register = (register << 1 | byte >> bit & 1) & 0xFFFF
-            if carry:
-                register ^= 0x1021
-    return register
+# CRC-16 over 0x1021 in augmented form from the preset 0xFFFF: catalogued
+# as CRC-16/AUG-CCITT, whose initial value 0x1D0F is the preset shifted
+# through the 16 zero bits that augment the message.
+crc16 = crcmod.predefined.mkCrcFun("crc-aug-ccitt")
+
+
+def objdump(option, exe):
+    tool = shutil.which("x86_64-w64-mingw32-objdump")
+    return subprocess.run([tool, option, exe], check=True, capture_output=True, text=True).stdout
 
 
 def imported_dlls(exe):
-    objdump = shutil.which("x86_64-w64-mingw32-objdump")
-    dump = subprocess.run([objdump, "-p", exe], check=True, capture_output=True, text=True).stdout
-    return {line.split()[-1].lower() for line in dump.splitlines() if "DLL Name:" in line}
+    return {line.split()[-1].lower() for line in objdump("-p", exe).splitlines() if "DLL Name:" in line}
+
+
+def check_resources(name, exe):
+    """The manifest with the UTF-8 code page, and the version resource with
+    its strings, which resources hold in UTF-16."""
+    with open(exe, "rb") as f:
+        image = f.read()
+    check(b"<activeCodePage" in image and b">UTF-8</activeCodePage>" in image and b">true</longPathAware>" in image,
+          f"{name}.exe: no manifest with the UTF-8 code page and long paths")
+    for key, value in (("OriginalFilename", name + ".exe"), ("ProductVersion", VERSION), ("LegalCopyright", COPYRIGHT)):
+        check(key.encode("utf-16-le") in image and value.encode("utf-16-le") in image,
+              f"{name}.exe: version resource without {key} {value}")
+    sections = [line.split()[1] for line in objdump("-h", exe).splitlines() if line.strip()[:1].isdigit()]
+    check(not any(s.startswith(".debug") for s in sections), f"{name}.exe has debug sections: {sections}")
+
+
+VERSION = "0.2.2"
+COPYRIGHT = "Copyright (c) 2026 the tarvo developers, MIT License."
 
 
 class Wine:
@@ -65,6 +87,9 @@ class Wine:
         self.env.pop("DISPLAY", None)
         # The first start creates the prefix and talks about it; do that
         # apart, so that the programs' standard error holds only their own.
+        # It also starts wine's own services with no pipe of ours: a service
+        # that a program started would hold its output pipes open, and every
+        # run would wait seconds for their end.
         subprocess.run([self.wine, "wineboot", "--init"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=False)
 
@@ -73,8 +98,6 @@ class Wine:
                               capture_output=True, timeout=120, check=False)
         return done.stdout, done.stderr, done.returncode
 
-    def stop(self):
-        subprocess.run([shutil.which("wineserver") or "wineserver", "-k"], env=self.env, check=False)
 
 
 def main():
@@ -86,8 +109,12 @@ def main():
     for name, path in exe.items():
         extra = imported_dlls(path) - SYSTEM_DLLS
         check(not extra, f"{name}.exe needs no DLL beyond the system's, but imports {sorted(extra)}")
+        check_resources(name, path)
 
     random_bytes = random.Random(12).randbytes(70001)
+    # A path of 300 characters below the working directory, past the 260
+    # of MAX_PATH, written with backslashes as at cmd.
+    long_path = "\\".join(["d" * 99, "e" * 99, "f" * 96 + ".txt"])
     files = {
         "empty": b"",
         "check.txt": b"123456789",
@@ -95,61 +122,87 @@ def main():
         "crlf 1a 00.bin": b"one\r\ntwo\r\n\x1a\x00\x00three\r\x1a\n\x00\r\n\x1a",
         "ff100k": b"\xff" * 100000,
         "random": random_bytes,
+        # Names outside any one ANSI code page.
+        "Привет мир.txt": b"Cyrillic",
+        "日本語.txt": random_bytes[:5000],
+        "😀 emoji.txt": b"abc",
+        long_path: b"long path",
     }
-    paths = ["empty", "check.txt", "crlf 1a 00.bin", "missing", "ff100k", "random"]
+    assert len(long_path) == 300
+    paths = ["empty", "check.txt", "crlf 1a 00.bin", "missing", "ff100k", "random",
+             "Привет мир.txt", "日本語.txt", "😀 emoji.txt", long_path]
+    text_files = sorted(p for p in files if p.endswith(".txt") and "\\" not in p)
 
     wine = Wine(build)
-    try:
-        with tempfile.TemporaryDirectory(dir=build) as work:
-            for name, data in files.items():
-                with open(os.path.join(work, name), "wb") as f:
-                    f.write(data)
-            run = lambda name, args, stdin=b"": wine.run(exe[name], args, work, stdin)
+    with tempfile.TemporaryDirectory(dir=build) as work:
+        for name, data in files.items():
+            path = os.path.join(work, *name.split("\\"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+        run = lambda name, args, stdin=b"": wine.run(exe[name], args, work, stdin)
 
-            tarvo_banner = b"tarvo v0.2.2 - check crc32 checksums.\r\n"
-            for option, display, engine in (([], "CRC32", zlib.crc32), (["-a"], "ADLER32", zlib.adler32),
-                                            (["-t"], "CRC16-CCITT", crc16)):
-                out, err, status = run("tarvo", option + paths)
-                expected = b"".join(b"%08x\t%s \t%s\r\n" % (engine(files[p]), display.encode(), p.encode())
-                                    for p in paths if p in files) + b"\r\n"
-                check(out == expected, f"tarvo {option}: output {out!r}, expected {expected!r}")
-                check(err.startswith(tarvo_banner) and b"error : unable to open 'missing'\r\n" in err,
-                      f"tarvo {option}: standard error {err!r}")
-                check(status == 0, f"tarvo {option}: status {status}")
+        tarvo_banner = b"tarvo v0.2.2 - check crc32 checksums.\r\n"
+        for option, display, engine in (([], "CRC32", zlib.crc32), (["-2"], "CRC32", zlib.crc32),
+                                        (["-a"], "ADLER32", zlib.adler32), (["-t"], "CRC16-CCITT", crc16)):
+            line = lambda p: b"%08x\t%s \t%s\r\n" % (engine(files[p]), display.encode(), p.encode())
+            out, err, status = run("tarvo", option + paths)
+            expected = b"".join(line(p) for p in paths if p in files) + b"\r\n"
+            check(out == expected, f"tarvo {option}: output {out!r}, expected {expected!r}")
+            check(err.startswith(tarvo_banner) and err.endswith(b"error : unable to open 'missing'\r\n"),
+                  f"tarvo {option}: standard error {err!r}")
+            check(status == 0, f"tarvo {option}: status {status}")
 
-            out, err, status = run("tarvo", ["-h"])
-            lines = out.split(b"\r\n")
-            check(out.startswith(b"usage : \r\n\ttarvo [-option]") and len(lines) == 16 and lines[-1] == b""
-                  and b"\n" not in out.replace(b"\r\n", b""), f"tarvo -h: output {out!r}")
-            check(status == 16, f"tarvo -h: status {status}")
-            out, err, status = run("tarvo", ["-x"])
-            check(out == b"\r\nInvalid parameter(s), type 'tarvo -h' for more information\r\n\r\n",
-                  f"tarvo -x: output {out!r}")
-            check(status == 255, f"tarvo -x: status {status}")
-            out, err, status = run("tarvo", [])
-            check(status == 10 and out.startswith(b"usage : \r\n"), f"tarvo: status {status}, output {out!r}")
+            # cmd leaves the wildcards to the program, which lists every
+            # match; a pattern that matches nothing stays as it is.
+            out, err, status = wine.run("cmd", ["/c", exe["tarvo"], *option, "*.txt", "nothing*.z?"], work)
+            lines = sorted(out.split(b"\r\n")[:-2])
+            check(lines == sorted(line(p)[:-2] for p in text_files) and out.endswith(b"\r\n\r\n"),
+                  f"cmd /c tarvo {option} *.txt: output {out!r}")
+            check(err.endswith(b"error : unable to open 'nothing*.z?'\r\n") and status == 0,
+                  f"cmd /c tarvo {option} *.txt: status {status}, standard error {err!r}")
 
-            out, err, status = run("lunek", paths)
-            expected = b"".join(b"%08x\t%s\r\n" % (zlib.crc32(files.get(p, b"")), p.encode()) for p in paths)
-            check(out == expected, f"lunek: output {out!r}, expected {expected!r}")
-            check(err.startswith(b"lunek v0.1 - example application for TARVO class.\r\n")
-                  and err.endswith(b"\r\n%d object(s) total, finished.\r\n\r\n" % len(paths)),
-                  f"lunek: standard error {err!r}")
-            check(status == 0, f"lunek: status {status}")
-            out, err, status = run("lunek", [])
-            check(out == b"" and err.endswith(b"usage : lunek file1 file2 ...\r\n\r\n") and status == 1,
-                  f"lunek: status {status}, output {out!r}, standard error {err!r}")
+        out, err, status = run("tarvo", ["-h"])
+        lines = out.split(b"\r\n")
+        check(out.startswith(b"usage : \r\n\ttarvo [-option]") and len(lines) == 16 and lines[-1] == b""
+              and b"\n" not in out.replace(b"\r\n", b""), f"tarvo -h: output {out!r}")
+        check(status == 16, f"tarvo -h: status {status}")
+        out, err, status = run("tarvo", ["-x"])
+        check(out == b"\r\nInvalid parameter(s), type 'tarvo -h' for more information\r\n\r\n",
+              f"tarvo -x: output {out!r}")
+        check(status == 255, f"tarvo -x: status {status}")
+        out, err, status = run("tarvo", [])
+        check(status == 10 and out.startswith(b"usage : \r\n"), f"tarvo: status {status}, output {out!r}")
 
-            # The input line and what is left of it after the text stream's
-            # translation and the line end's removal.
-            for stdin, line in ((b"abc\r\n", b"abc"), (b"abc\n", b"abc"), (b"\r\n", b""),
-                                (b"ab\r\ncd\r\n", b"ab"), (b"ab\0cd\r\n", b"ab"), (b"ab\x1acd\r\n", b"ab")):
-                out, err, status = run("skavel", [], stdin)
-                expected = b'Enter a string : \r\n%08x\t"%s"\r\n\r\n' % (zlib.crc32(line), line)
-                check(out == expected, f"skavel <{stdin!r}: output {out!r}, expected {expected!r}")
-                check(err == b"" and status == 0, f"skavel <{stdin!r}: status {status}, standard error {err!r}")
-    finally:
-        wine.stop()
+        lunek_line = lambda p: b"%08x\t%s\r\n" % (zlib.crc32(files.get(p, b"")), p.encode())
+        out, err, status = run("lunek", paths)
+        expected = b"".join(lunek_line(p) for p in paths)
+        check(out == expected, f"lunek: output {out!r}, expected {expected!r}")
+        check(err.startswith(b"lunek v0.1 - example application for TARVO class.\r\n")
+              and err.endswith(b"\r\n%d object(s) total, finished.\r\n\r\n" % len(paths)),
+              f"lunek: standard error {err!r}")
+        check(status == 0, f"lunek: status {status}")
+        # Started without cmd, the program still expands the wildcards; the
+        # count is that of the names after expansion.
+        out, err, status = run("lunek", ["*.txt", "nothing*"])
+        check(sorted(out.split(b"\r\n")[:-2]) == sorted(lunek_line(p)[:-2] for p in text_files)
+              and out.endswith(b"\r\n00000000\tnothing*\r\n")
+              and err.endswith(b"\r\n%d object(s) total, finished.\r\n\r\n" % (len(text_files) + 1)),
+              f"lunek *.txt: output {out!r}, standard error {err!r}")
+        out, err, status = run("lunek", [])
+        check(out == b"" and err.endswith(b"usage : lunek file1 file2 ...\r\n\r\n") and status == 1,
+              f"lunek: status {status}, output {out!r}, standard error {err!r}")
+
+        # The input line and what is left of it after the text stream's
+        # translation and the line end's removal; a wildcard argument is
+        # ignored as any other.
+        for stdin, line in ((b"abc\r\n", b"abc"), (b"abc\n", b"abc"), (b"\r\n", b""), (b"ab\r\ncd\r\n", b"ab"),
+                            (b"ab\0cd\r\n", b"ab"), (b"ab\x1acd\r\n", b"ab"),
+                            ("日本 😀\r\n".encode(), "日本 😀".encode())):
+            out, err, status = run("skavel", ["*.txt"], stdin)
+            expected = b'Enter a string : \r\n%08x\t"%s"\r\n\r\n' % (zlib.crc32(line), line)
+            check(out == expected, f"skavel <{stdin!r}: output {out!r}, expected {expected!r}")
+            check(err == b"" and status == 0, f"skavel <{stdin!r}: status {status}, standard error {err!r}")
 
     if failures:
         sys.exit(f"{len(failures)} check(s) failed")
