@@ -1,0 +1,87 @@
+#pragma once
+// The 32-bit ARM kernels of the engines (little-endian, hard float), each
+// built in its own unit with the extensions it names (CMakeLists.txt here),
+// the run-time checks that this CPU has them, and the lists the engines
+// choose from (../architecture.h), best first and the portable kernel last.
+// Contracts as in ../kernels.h. A kernel whose unit the compiler could not
+// build (its flags refused) is left out of its list: TARVO_KERNEL_<unit>
+// tells which were built.
+
+#include <array>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__arm__) || defined(__ARMEB__)
+#error "the arm32 kernels are built for little-endian 32-bit ARM only (checksum/CMakeLists.txt chooses them)"
+#endif
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+namespace arm32 {
+
+// Linux reports the extensions that user code may run in the bits of
+// AT_HWCAP and AT_HWCAP2 (the values of the 32-bit ARM <asm/hwcap.h>, fixed
+// by the kernel's ABI): Advanced SIMD in the first, the ARMv8 additions in
+// the second. Elsewhere no extension is assumed and the portable kernels run.
+enum hwcap : unsigned long {
+    hwcap_neon = 1UL << 12, // Advanced SIMD (NEON)
+};
+
+enum hwcap2 : unsigned long {
+    hwcap2_pmull = 1UL << 1, // VMULL.P64, the 64-bit carry-less product
+    hwcap2_crc32 = 1UL << 4, // CRC32B/H/W, the CRC-32/ISO-HDLC polynomial
+};
+
+inline bool has(unsigned long type, unsigned long wanted)
+{
+#if defined(__linux__)
+    return (getauxval(type) & wanted) == wanted;
+#else
+    (void)type;
+    (void)wanted;
+    return false;
+#endif
+}
+
+inline bool has_neon() { return has(AT_HWCAP, hwcap_neon); }
+// PMULL belongs to the crypto extension, which comes with Advanced SIMD.
+inline bool has_pmull() { return has_neon() && has(AT_HWCAP2, hwcap2_pmull); }
+inline bool has_pmull_crc32() { return has_pmull() && has(AT_HWCAP2, hwcap2_crc32); }
+
+// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL
+// from 64 bytes, the CRC32 instructions for the folded block, the bytes
+// after it and the inputs too short to fold. CRC-16: folding with PMULL,
+// the bytes after the last block merged into it with byte shuffles, the
+// final block reduced with PMULL (Barrett). Adler-32: NEON pairwise and
+// widening adds.
+kernel_function crc32_pmull, crc16c_pmull, adler32_neon;
+
+} // namespace arm32
+
+namespace architecture {
+
+inline constexpr std::array crc32{
+#if defined(TARVO_KERNEL_CRC_PMULL)
+    kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32},
+#endif
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+#if defined(TARVO_KERNEL_CRC_PMULL)
+    kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull},
+#endif
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+#if defined(TARVO_KERNEL_ADLER32_NEON)
+    kernel{"neon", arm32::adler32_neon, arm32::has_neon},
+#endif
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture
