@@ -87,10 +87,11 @@ uint8x16_t fold_lanes(std::uint32_t state, const unsigned char *&data, std::size
     return block;
 }
 
-// Eight lanes from this many bytes, four from half of it, so that the
-// products overlap; AArch32's sixteen vector registers hold eight lanes
-// with their multipliers and the block being loaded.
-constexpr std::size_t stride = 128;
+// Blocks side by side: four, so that each lane's products overlap the XORs
+// of the others, and the lanes, the multipliers and the blocks being
+// loaded and multiplied stay in AArch32's sixteen vector registers (from
+// five lanes on, GCC 12 stores lanes to the stack on every pass).
+constexpr std::size_t lanes = 4, stride = 16 * lanes;
 
 // Folds every whole 16-byte block, the register `state` XORed into the
 // first. Needs at least 16 bytes; leaves `data` and `length` at the bytes
@@ -101,9 +102,7 @@ uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::siz
 {
     uint8x16_t block;
     if (length >= stride)
-        block = fold_lanes<Order, stride / 16>(state, data, length);
-    else if (length >= stride / 2)
-        block = fold_lanes<Order, stride / 32>(state, data, length);
+        block = fold_lanes<Order, lanes>(state, data, length);
     else {
         block = veorq_u8(Order::load(data), Order::initial(state));
         data += 16;
@@ -119,8 +118,8 @@ uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::siz
 // reflected, and do not invert: four bytes per CRC32W, then at most one
 // CRC32H and one CRC32B. A chain of them gives a word per two cycles or
 // so, as fast as folding one block at a time and with no setup, so they
-// take the inputs under four blocks, the folded block and the bytes after
-// it.
+// take the inputs shorter than the lanes, the folded block and the bytes
+// after it.
 std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (; length >= 4; data += 4, length -= 4)
@@ -199,7 +198,7 @@ std::uint32_t crc16c_short(std::uint32_t reg, const unsigned char *data, std::si
 
 std::uint32_t arm32::crc32_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    if (length >= stride / 2)
+    if (length >= stride)
         reg = crc32_reduce(fold_blocks<reflected_crc32>(reg, data, length));
     return crc32_words(reg, data, length);
 }
