@@ -35,26 +35,22 @@ enum hwcap2 : unsigned long {
     hwcap2_crc32 = 1UL << 4, // CRC32B/H/W, the CRC-32/ISO-HDLC polynomial
 };
 
-inline bool has(unsigned long type, unsigned long wanted)
-{
 #if defined(__linux__)
-    return (getauxval(type) & wanted) == wanted;
+inline bool has_neon() { return (getauxval(AT_HWCAP) & hwcap_neon) != 0; }
+inline bool has_armv8(unsigned long wanted) { return (getauxval(AT_HWCAP2) & wanted) == wanted; }
 #else
-    (void)type;
-    (void)wanted;
-    return false;
+inline bool has_neon() { return false; }
+inline bool has_armv8(unsigned long) { return false; }
 #endif
-}
 
-inline bool has_neon() { return has(AT_HWCAP, hwcap_neon); }
 // PMULL belongs to the crypto extension, which comes with Advanced SIMD.
-inline bool has_pmull() { return has_neon() && has(AT_HWCAP2, hwcap2_pmull); }
-inline bool has_pmull_crc32() { return has_pmull() && has(AT_HWCAP2, hwcap2_crc32); }
+inline bool has_pmull() { return has_neon() && has_armv8(hwcap2_pmull); }
+inline bool has_pmull_crc32() { return has_neon() && has_armv8(hwcap2_pmull | hwcap2_crc32); }
 
 // The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL
 // from 64 bytes, the CRC32 instructions for the folded block, the bytes
 // after it and the inputs too short to fold. CRC-16: folding with PMULL,
-// the bytes after the last block merged into it with byte shuffles, the
+// the bytes after the last block merged into it with table lookups, the
 // final block reduced with PMULL (Barrett). Adler-32: NEON pairwise and
 // widening adds.
 kernel_function crc32_pmull, crc16c_pmull, adler32_neon;
