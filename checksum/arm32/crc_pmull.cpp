@@ -179,7 +179,8 @@ uint8x16_t append_tail(uint8x16_t block, const unsigned char *end, std::size_t t
     const uint8x16_t moved = look_up(block, from);
     const uint8x16_t pushed_out = look_up(block, vaddq_u8(from, vdupq_n_u8(16)));
     const uint8x16_t with_tail = vbslq_u8(vcltq_u8(lane_numbers, shift), augmented_crc16c::load(end - 16), moved);
-    return fold(pushed_out, augmented_crc16c::fold_by(128), with_tail);
+    constexpr multipliers across_block = augmented_crc16c::fold_by(128);
+    return fold(pushed_out, across_block, with_tail);
 }
 
 // Fewer bytes than a block: the register after the message M of n bytes is
