@@ -2,10 +2,9 @@
 // the crypto extension), CRC-32 with the CRC32 instructions for what is too
 // short to fold; built with -march=armv8-a+crc -mfpu=crypto-neon-fp-armv8.
 // The mathematics is in ../folding.h.
-#include <arm_acle.h>
-
 #include <array>
 
+#include "crc32_instructions.h"
 #include "folding.h"
 #include "kernel_lists.h"
 #include "neon.h"
@@ -114,22 +113,10 @@ uint8x16_t fold_blocks(std::uint32_t state, const unsigned char *&data, std::siz
     return block;
 }
 
-// CRC-32. The CRC32 instructions divide by exactly its polynomial,
-// reflected, and do not invert: four bytes per CRC32W, then at most one
-// CRC32H and one CRC32B. A chain of them gives a word per two cycles or
-// so, as fast as folding one block at a time and with no setup, so they
+// CRC-32: a chain of CRC32W gives a word per two cycles or so, as fast as
+// folding one block at a time and with no setup, so the CRC32 instructions
 // take the inputs shorter than the lanes, the folded block and the bytes
 // after it.
-std::uint32_t crc32_words(std::uint32_t reg, const unsigned char *data, std::size_t length)
-{
-    for (; length >= 4; data += 4, length -= 4)
-        reg = __crc32w(reg, load_little_endian<std::uint32_t>(data));
-    if (length & 2)
-        reg = __crc32h(reg, load_little_endian<std::uint16_t>(data));
-    if (length & 1)
-        reg = __crc32b(reg, data[length & 2]);
-    return reg;
-}
 
 // The register of a folded block: the block as a 16-byte message from a
 // zero register.

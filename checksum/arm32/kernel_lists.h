@@ -46,14 +46,16 @@ inline bool has_armv8(unsigned long) { return false; }
 // PMULL belongs to the crypto extension, which comes with Advanced SIMD.
 inline bool has_pmull() { return has_neon() && has_armv8(hwcap2_pmull); }
 inline bool has_pmull_crc32() { return has_neon() && has_armv8(hwcap2_pmull | hwcap2_crc32); }
+inline bool has_crc32() { return has_armv8(hwcap2_crc32); }
 
 // The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL
 // from 64 bytes, the CRC32 instructions for the folded block, the bytes
-// after it and the inputs too short to fold. CRC-16: folding with PMULL,
+// after it and the inputs too short to fold; or the CRC32 instructions
+// alone, three chains side by side. CRC-16: folding with PMULL,
 // the bytes after the last block merged into it with table lookups, the
 // final block reduced with PMULL (Barrett). Adler-32: NEON pairwise and
 // widening adds.
-kernel_function crc32_pmull, crc16c_pmull, adler32_neon;
+kernel_function crc32_pmull, crc32_armv8, crc16c_pmull, adler32_neon;
 
 } // namespace arm32
 
@@ -62,6 +64,9 @@ namespace architecture {
 inline constexpr std::array crc32{
 #if defined(TARVO_KERNEL_CRC_PMULL)
     kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32},
+#endif
+#if defined(TARVO_KERNEL_CRC32_ARMV8)
+    kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32},
 #endif
     portable_kernel<crc32_kernels::portable>,
 };
