@@ -88,13 +88,24 @@ def unit_flags():
     flags = {}
     for lists in CHECKSUM.rglob("CMakeLists.txt"):
         folder = lists.parent.relative_to(CHECKSUM)
-        for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", lists.read_text()):
+        text = lists.read_text()
+        # Flags may be named by a variable of the same file: set(name flags).
+        variables = dict(re.findall(r"^set\((\w+)\s+([^)]*)\)", text, re.M))
+        for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", text):
+            words = re.sub(r"\$\{(\w+)\}", lambda m: variables[m.group(1)], words)
             flags[(folder / source).as_posix()] = words.split()
     return flags
 
 
-def assembly(cxx, source, flags):
-    command = [cxx, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
+def definitions(folder, flags):
+    """What the build defines for the engines: the page of the folder, and
+    every kernel unit built."""
+    stems = {pathlib.PurePosixPath(source).stem.upper() for source in flags}
+    return [f'-DTARVO_CPU_PAGE="{folder}/cpu.h"', *(f"-DTARVO_KERNEL_{stem}=1" for stem in sorted(stems))]
+
+
+def assembly(cxx, source, flags, defines):
+    command = [cxx, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *defines, *flags, str(CHECKSUM / source)]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
@@ -204,7 +215,8 @@ def main():
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes, key in target["kernels"]:
-        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]))
+        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]),
+                        definitions(args.target, flags))
         loop = main_loop(function_body(unit, function), key)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)

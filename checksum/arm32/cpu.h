@@ -1,11 +1,10 @@
 #pragma once
-// The 32-bit ARM kernels of the engines (little-endian, hard float), each
-// built in its own unit with the extensions it names (CMakeLists.txt here),
-// the run-time checks that this CPU has them, and the lists the engines
-// choose from (../architecture.h), best first and the portable kernel last.
-// Contracts as in ../kernels.h. A kernel whose unit the compiler could not
-// build (its flags refused) is left out of its list: TARVO_KERNEL_<unit>
-// tells which were built.
+// The 32-bit ARM page (little-endian, hard float): the run-time checks that
+// this CPU has each kernel's extensions, the kernels' entry points, each
+// built in its own unit with the flags CMakeLists.txt gives it, and the
+// lists the engines choose from, best first (../this_cpu.h). Contracts as
+// in ../kernels.h. A kernel whose unit the compiler could not build is left
+// out of its list: TARVO_KERNEL_<unit> tells which were built.
 
 #include <array>
 
@@ -13,7 +12,7 @@
 #include "kernels.h"
 
 #if !defined(__arm__) || defined(__ARMEB__)
-#error "the arm32 kernels are built for little-endian 32-bit ARM only (checksum/CMakeLists.txt chooses them)"
+#error "the arm32 kernels are built for little-endian 32-bit ARM only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
 #if defined(__linux__)
@@ -48,40 +47,31 @@ inline bool has_pmull() { return has_neon() && has_armv8(hwcap2_pmull); }
 inline bool has_pmull_crc32() { return has_neon() && has_armv8(hwcap2_pmull | hwcap2_crc32); }
 inline bool has_crc32() { return has_armv8(hwcap2_crc32); }
 
-// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL
-// from 64 bytes, the CRC32 instructions for the folded block, the bytes
-// after it and the inputs too short to fold; or the CRC32 instructions
-// alone, three chains side by side. CRC-16: folding with PMULL,
-// the bytes after the last block merged into it with table lookups, the
-// final block reduced with PMULL (Barrett). Adler-32: NEON pairwise and
-// widening adds.
+// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
+// the CRC32 instructions for inputs too short to fold and for the folded
+// block; or the CRC32 instructions alone, three chains side by side.
+// CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
+// Adler-32: NEON pairwise and widening adds.
 kernel_function crc32_pmull, crc32_armv8, crc16c_pmull, adler32_neon;
 
 } // namespace arm32
 
 namespace architecture {
 
+// CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
 inline constexpr std::array crc32{
-#if defined(TARVO_KERNEL_CRC_PMULL)
-    kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32},
-#endif
-#if defined(TARVO_KERNEL_CRC32_ARMV8)
-    kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32},
-#endif
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32})
     portable_kernel<crc32_kernels::portable>,
 };
 
 inline constexpr std::array crc16c{
-#if defined(TARVO_KERNEL_CRC_PMULL)
-    kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull},
-#endif
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull})
     portable_kernel<crc16c_kernels::portable>,
 };
 
 inline constexpr std::array adler32{
-#if defined(TARVO_KERNEL_ADLER32_NEON)
-    kernel{"neon", arm32::adler32_neon, arm32::has_neon},
-#endif
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm32::adler32_neon, arm32::has_neon})
     portable_kernel<adler32_kernels::portable>,
 };
 
