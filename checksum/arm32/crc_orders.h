@@ -1,10 +1,11 @@
 #pragma once
 // The two CRCs as the 32-bit ARM folding kernels see them (the mathematics
 // is in ../folding.h), with the members of the 64-bit ARM orders
-// (arm64/crc_orders.h): fold_from, load, initial, append, reduce and
-// short_input. No byte outside the input is read. Built with the CRC
-// extension (CRC-32 takes the CRC32 instructions wherever they are as fast
-// as folding); internal linkage, as vectors.h.
+// (arm64/crc_orders.h) that the ARM fold driver (arm64/pmull_fold.h) takes:
+// vectors, fold_from, load, initial, append, reduce and short_input. No
+// byte outside the input is read. Built with the CRC extension (CRC-32
+// takes the CRC32 instructions wherever they are as fast as folding);
+// internal linkage, as vectors.h.
 
 #include <arm_neon.h>
 
@@ -19,6 +20,8 @@
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
+    using vectors = vector128;
+
     // Below four blocks side by side a chain of CRC32W, a word per two
     // cycles or so, is as fast as folding, and needs no setup.
     static constexpr std::size_t fold_from = 64;
@@ -56,6 +59,8 @@ struct reflected_crc32 : folding::crc32 {
 };
 
 struct augmented_crc16c : folding::crc16c {
+    using vectors = vector128;
+
     static constexpr std::size_t fold_from = 16;
 
     static uint8x16_t load(const unsigned char *at) { return vector128::reverse_bytes(vld1q_u8(at)); }

@@ -1,7 +1,8 @@
 // Both CRCs folded with VMULL.P64, CRC-32 with the CRC32 instructions for
 // inputs too short to fold and for the folded block.
 #include "arm32/cpu.h"
-#include "arm32/pmull_fold.h"
+#include "arm32/crc_orders.h"
+#include "arm64/pmull_fold.h"
 
 namespace {
 

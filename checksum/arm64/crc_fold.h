@@ -7,6 +7,7 @@
 // Internal linkage, as vectors.h.
 
 #include "arm64/crc32_instructions.h"
+#include "arm64/crc_orders.h"
 #include "arm64/pmull_fold.h"
 
 namespace {

@@ -31,6 +31,8 @@
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
+    using vectors = vector128;
+
     // Below eight blocks the CRC32 instructions are as fast as folding, and
     // need no setup.
     static constexpr std::size_t fold_from = 128;
@@ -87,6 +89,8 @@ struct reflected_crc32 : folding::crc32 {
 };
 
 struct augmented_crc16c : folding::crc16c {
+    using vectors = vector128;
+
     static constexpr std::size_t fold_from = 16;
 
     static uint8x16_t load(const unsigned char *at) { return vector128::reverse_bytes(vld1q_u8(at)); }
