@@ -2,7 +2,7 @@
 // every ARMv7-A with Advanced SIMD.
 #include "adler32_runs.h"
 #include "arm32/cpu.h"
-#include "arm32/short_loads.h"
+#include "arm64/short_loads.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "arm32/crc32_instructions.h"
-#include "arm32/short_loads.h"
 #include "arm32/vectors.h"
+#include "arm64/short_loads.h"
 #include "folding.h"
 
 namespace {
