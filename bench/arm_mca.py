@@ -58,7 +58,7 @@ ARM64_KERNELS = [
 # The 32-bit kernels, in Thumb-2 as the armhf compiler emits them.
 ARM32_KERNELS = [
     ("crc32 pmull", "arm32/crc_pmull.cpp", "arm32::crc32_pmull", 64, {"vmull.p64": 8}),
-    ("crc32 crc32", "arm32/crc32_armv8.cpp", "arm32::crc32_armv8", 12, {"crc32w": 3}),
+    ("crc32 crc32", "arm32/crc32_armv8.cpp", "arm32::crc32_armv8", 24, {"crc32w": 6}),
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c pmull", "arm32/crc_pmull.cpp", "arm32::crc16c_pmull", 64, {"vmull.p64": 8}),
     ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "arm32/crc32_instructions.h"
 #include "arm32/vectors.h"
+#include "arm64/crc32_instructions.h"
 #include "arm64/short_loads.h"
 #include "folding.h"
 
@@ -22,7 +22,7 @@ namespace {
 struct reflected_crc32 : folding::crc32 {
     using vectors = vector128;
 
-    // Below four blocks side by side a chain of CRC32W, a word per two
+    // Below four blocks side by side a chain of CRC32W, four bytes per two
     // cycles or so, is as fast as folding, and needs no setup.
     static constexpr std::size_t fold_from = 64;
 
