@@ -15,16 +15,16 @@ namespace {
 
 using folding::multipliers;
 
-// The carry-less product of two 64-bit polynomials.
-inline uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
-{
-    return vreinterpretq_u64_p128(vmull_p64(static_cast<poly64_t>(a), static_cast<poly64_t>(b)));
-}
-
 // One 128-bit block in a NEON register, with the members of the 64-bit ARM
 // vector128 (arm64/vectors.h) that the folding needs.
 struct vector128 {
     using vector = uint8x16_t;
+
+    // The carry-less product of two 64-bit polynomials.
+    static uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
+    {
+        return vreinterpretq_u64_p128(vmull_p64(static_cast<poly64_t>(a), static_cast<poly64_t>(b)));
+    }
 
     // Each half reversed, the halves swapped: AArch32 has no 16-lane table
     // lookup.
@@ -41,8 +41,8 @@ struct vector128 {
     static vector fold(vector block, uint64x2_t by, vector next)
     {
         const uint64x2_t halves = vreinterpretq_u64_u8(block);
-        const uint64x2_t low = multiply(vgetq_lane_u64(halves, 0), vgetq_lane_u64(by, 0));
-        const uint64x2_t high = multiply(vgetq_lane_u64(halves, 1), vgetq_lane_u64(by, 1));
+        const uint64x2_t low = vector128::multiply(vgetq_lane_u64(halves, 0), vgetq_lane_u64(by, 0));
+        const uint64x2_t high = vector128::multiply(vgetq_lane_u64(halves, 1), vgetq_lane_u64(by, 1));
         return veorq_u8(vreinterpretq_u8_u64(veorq_u64(low, high)), next);
     }
 };
