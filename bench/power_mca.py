@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed estimates of the ppc64el kernels without POWER hardware.
 
-The POWER counterpart of bench/arm64_mca.py, whose reading of the assembly
+The POWER counterpart of bench/arm_mca.py, whose reading of the assembly
 and of llvm-mca's report it shares: cross-compiles each unit as the build
 does (the engines' flags, then the unit's own from its tarvo_add_kernel_unit
 line in checksum/power/CMakeLists.txt), takes the main loop of each kernel
@@ -28,7 +28,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from arm64_mca import demangle, estimate  # noqa: E402
+from arm_mca import demangle, estimate  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CHECKSUM = ROOT / "checksum"

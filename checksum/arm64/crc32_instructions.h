@@ -1,12 +1,15 @@
 #pragma once
-// CRC-32 with the ARMv8 CRC32 instructions, for the units built with the CRC
-// extension; internal linkage, so that each unit keeps its own copy.
+// CRC-32 with the ARMv8 CRC32 instructions, for the units of both ARM
+// folders built with the CRC extension (in 32-bit code each CRC32X of
+// __crc32d is two CRC32W); internal linkage, so that each unit keeps its
+// own copy.
 
 #include <arm_acle.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "folding.h"
 #include "little_endian.h"
 
 namespace {
@@ -53,6 +56,40 @@ three_registers crc32_three_chains(std::uint32_t reg, const unsigned char *data,
     three_registers r{reg, 0, 0};
     advance_chains(r, data, part, part);
     return r;
+}
+
+// Moving a register ahead over n zero bytes: the XOR of one table entry for
+// each of its bytes (folding.h).
+using zero_bytes_table = folding::zero_bytes_table<folding::crc32>;
+
+inline std::uint32_t move_ahead(const zero_bytes_table &tables, std::uint32_t reg)
+{
+    return (tables.at[0][reg & 0xFF] ^ tables.at[1][(reg >> 8) & 0xFF]) ^
+           (tables.at[2][(reg >> 16) & 0xFF] ^ tables.at[3][reg >> 24]);
+}
+
+// Rounds of three chains over three parts of `part` bytes, while that many
+// remain, each joined to the register by tables.
+template <std::size_t part>
+std::uint32_t crc32_rounds(std::uint32_t reg, const unsigned char *&data, std::size_t &length)
+{
+    static constexpr zero_bytes_table ahead_one_part = folding::make_zero_bytes_table<folding::crc32>(part),
+                                     ahead_two_parts = folding::make_zero_bytes_table<folding::crc32>(2 * part);
+    for (; length >= 3 * part; data += 3 * part, length -= 3 * part) {
+        const auto [first, second, third] = crc32_three_chains(reg, data, part);
+        reg = move_ahead(ahead_two_parts, first) ^ move_ahead(ahead_one_part, second) ^ third;
+    }
+    return reg;
+}
+
+// The CRC32 instructions alone, where there is no PMULL: rounds over parts
+// of 512 bytes, then of 64 for the rest, so that at most 191 bytes are left
+// to one chain.
+inline std::uint32_t crc32_joined_chains(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    reg = crc32_rounds<512>(reg, data, length);
+    reg = crc32_rounds<64>(reg, data, length);
+    return crc32_chain(reg, data, length);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // Internal linkage, as vectors.h.
 
 #include "arm64/crc32_instructions.h"
+#include "arm64/crc_orders.h"
 #include "arm64/pmull_fold.h"
 
 namespace {
@@ -37,9 +38,9 @@ std::uint32_t crc32_chunk(std::uint32_t reg, const unsigned char *data)
         advance_chains(r, chained + 8 * words_per_pass * pass, chained_bytes, 8 * words_per_pass);
     }
     const uint64x2_t moved =
-        veorq_u64(veorq_u64(multiply(reflected_crc32::reduce(blocks.narrow()), ahead_by_parts.at[3]),
-                            multiply(r.first, ahead_by_parts.at[2])),
-                  multiply(r.second, ahead_by_parts.at[1]));
+        veorq_u64(veorq_u64(vector128::multiply(reflected_crc32::reduce(blocks.narrow()), ahead_by_parts.at[3]),
+                            vector128::multiply(r.first, ahead_by_parts.at[2])),
+                  vector128::multiply(r.second, ahead_by_parts.at[1]));
     return __crc32d(0, vgetq_lane_u64(moved, 0)) ^ r.third;
 }
 

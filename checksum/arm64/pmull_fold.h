@@ -1,7 +1,9 @@
 #pragma once
-// The 64-bit ARM fold driver: CRC folding with PMULL over the vectors of
-// vectors.h and the CRC orders of crc_orders.h, for the units of both CRCs.
-// Its words are those of the x86 driver:
+// The ARM fold driver, of the 64-bit and the 32-bit folders alike: CRC
+// folding with the carry-less products of each order's vectors (`vectors`
+// of its CRC order: arm64/vectors.h with PMULL and PMULL2, arm32/vectors.h
+// with VMULL.P64), for the units of both CRCs. Its words are those of the
+// x86 driver:
 //   tier<lanes>               lanes blocks side by side, a stride of
 //                             16 * lanes bytes;
 //   lanes_of<Order, lanes>    the blocks in flight: started, folded a
@@ -13,18 +15,20 @@
 //   fold<Order, Tiers>        a whole kernel (../fold_frame.h): short inputs,
 //                             fold_blocks, the tail appended, the block
 //                             reduced.
-// Internal linkage, as vectors.h.
+// Internal linkage, as the vectors: each unit keeps its own copy, built with
+// its own flags.
 
 #include <arm_neon.h>
 
 #include <cstddef>
 #include <cstdint>
 
-#include "arm64/crc_orders.h"
-#include "arm64/vectors.h"
 #include "fold_frame.h"
+#include "folding.h"
 
 namespace {
+
+using folding::multipliers;
 
 template <std::size_t lane_count>
 struct tier {
@@ -56,7 +60,7 @@ struct lanes_of {
     {
         constexpr multipliers across_lanes = Order::fold_by(128 * lanes);
         for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = vector128::fold(sum[i], vector128::broadcast(across_lanes), Order::load(at + 16 * i));
+            sum[i] = Order::vectors::fold(sum[i], Order::vectors::broadcast(across_lanes), Order::load(at + 16 * i));
     }
 
     // One block: every sum moved at once onto the last, each by its own
@@ -74,7 +78,7 @@ struct lanes_of {
         }();
         uint8x16_t block = sum[lanes - 1];
         for (std::size_t i = 0; i + 1 < lanes; ++i)
-            block = vector128::fold(sum[i], vector128::broadcast(onto_last.by[i]), block);
+            block = Order::vectors::fold(sum[i], Order::vectors::broadcast(onto_last.by[i]), block);
         return block;
     }
 };
@@ -111,7 +115,7 @@ folded fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t l
         f = first_block<Order>(initial, data, length);
     constexpr multipliers across_block = Order::fold_by(128);
     for (; f.length >= 16; f.data += 16, f.length -= 16)
-        f.block = vector128::fold(f.block, vector128::broadcast(across_block), Order::load(f.data));
+        f.block = Order::vectors::fold(f.block, Order::vectors::broadcast(across_block), Order::load(f.data));
     return f;
 }
 

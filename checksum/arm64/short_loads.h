@@ -1,7 +1,8 @@
 #pragma once
 // Inputs shorter than a vector, read without touching a byte outside them,
-// for the CRC-16 and the Adler-32 units; internal linkage, so that each unit
-// keeps its own copy built with its own flags.
+// for the CRC-16 and the Adler-32 units of both ARM folders, 64-bit and
+// 32-bit; internal linkage, so that each unit keeps its own copy built with
+// its own flags.
 
 #include <arm_neon.h>
 
@@ -14,6 +15,19 @@ namespace {
 
 const uint8x16_t lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
+// Lane i of the result is lane index[i] of `table`, or zero where index[i]
+// is past 15: one TBL on 64-bit ARM; 32-bit ARM has VTBL alone, eight lanes
+// from a table of two halves, taken once for each half of the index.
+inline uint8x16_t look_up(uint8x16_t table, uint8x16_t index)
+{
+#if defined(__aarch64__)
+    return vqtbl1q_u8(table, index);
+#else
+    const uint8x8x2_t halves = {{vget_low_u8(table), vget_high_u8(table)}};
+    return vcombine_u8(vtbl2_u8(halves, vget_low_u8(index)), vtbl2_u8(halves, vget_high_u8(index)));
+#endif
+}
+
 // The `count` bytes (1 to 15) at `data` in the top lanes, the rest zero, from
 // two loads of the widest word that fits, overlapping in the middle.
 uint8x16_t load_top_lanes(const unsigned char *data, std::size_t count)
@@ -21,10 +35,10 @@ uint8x16_t load_top_lanes(const unsigned char *data, std::size_t count)
     if (count >= 8) {
         const uint8x16_t halves = vcombine_u8(vld1_u8(data), vld1_u8(data + count - 8));
         // Lane i of the upper half is byte i + count - 16 already; the lower
-        // half moves up by 16 - count lanes, and TBL gives zero for the
-        // indices that wrap past 15.
+        // half moves up by 16 - count lanes, and the lookup gives zero for
+        // the indices that wrap past 15.
         const uint8x16_t shift = vcombine_u8(vdup_n_u8(static_cast<std::uint8_t>(count - 16)), vdup_n_u8(0));
-        return vqtbl1q_u8(halves, vaddq_u8(lane_numbers, shift));
+        return look_up(halves, vaddq_u8(lane_numbers, shift));
     }
     // In the upper eight lanes, byte k of the input goes to byte 8 - count + k
     // of the little-endian word.

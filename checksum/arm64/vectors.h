@@ -14,16 +14,16 @@ namespace {
 
 using folding::multipliers;
 
-// The carry-less product of two 64-bit polynomials.
-inline uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
-{
-    return vreinterpretq_u64_p128(vmull_p64(static_cast<poly64_t>(a), static_cast<poly64_t>(b)));
-}
-
 // One 128-bit block in a NEON register, with the members of x86's xmm
 // (x86/vectors.h) that the folding needs.
 struct vector128 {
     using vector = uint8x16_t;
+
+    // The carry-less product of two 64-bit polynomials.
+    static uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
+    {
+        return vreinterpretq_u64_p128(vmull_p64(static_cast<poly64_t>(a), static_cast<poly64_t>(b)));
+    }
 
     static vector reverse_bytes(vector v)
     {

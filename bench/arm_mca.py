@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
-"""Speed estimates of the 64-bit ARM kernels without ARM hardware.
+"""Speed estimates of the ARM kernels, 64-bit and 32-bit, without ARM hardware.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
-tarvo_add_kernel_unit line in checksum/CMakeLists.txt), takes the main loop
-of each kernel from the assembly, and runs llvm-mca on it for CPU models
-that have scheduling data. For each it prints bytes per cycle as llvm-mca
-estimates it, the instruction that loads the loop's busiest pipe, and the
-bound that pipe's throughput sets. The portable kernels are measured the
-same way.
+tarvo_add_kernel_unit line in the CMakeLists.txt under checksum/), takes the
+main loop of each kernel from the assembly, and runs llvm-mca on it for CPU
+models that have scheduling data. For each it prints bytes per cycle as
+llvm-mca estimates it, the instruction that loads the loop's busiest pipe,
+and the bound that pipe's throughput sets. The portable kernels are measured
+the same way.
 
 These are estimates of a model, not measurements. On an ARM machine, build
 with `cmake --workflow --preset default` and run build/bin/engines_bench
 for real figures.
 
-Usage: bench/arm64_mca.py [--cpus apple-m1,cortex-a57,...] [--show-loops]
-Needs aarch64-linux-gnu-g++ and llvm-mca (Debian: g++-aarch64-linux-gnu, llvm).
+Usage: bench/arm_mca.py [--target arm64|arm32] [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Needs llvm-mca (Debian: llvm) and the target's cross compiler:
+aarch64-linux-gnu-g++ (g++-aarch64-linux-gnu) for arm64,
+arm-linux-gnueabihf-g++ (g++-arm-linux-gnueabihf) for arm32.
 """
 
 import argparse
@@ -34,9 +36,9 @@ CHECKSUM = ROOT / "checksum"
 # bytes that one pass of that loop consumes, and how to tell the loop: the
 # innermost loop with these counts of these instructions (PMULL2 counted as
 # PMULL, UADDW2 as UADDW), or for the portable kernels the longest one. The
-# CRC-32 PMULL kernels have two: chunks of 3968 bytes, where the CRC32
+# 64-bit CRC-32 PMULL kernels have two: chunks of 3968 bytes, where the CRC32
 # instructions run beside the folding, and below that folding alone.
-KERNELS = [
+ARM64_KERNELS = [
     ("crc32 pmull, chunks", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
     ("crc32 pmull, folding", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 128, {"pmull": 16, "crc32x": 0}),
     ("crc32 pmull-eor3, chunks", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
@@ -53,26 +55,57 @@ KERNELS = [
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
-# apple-m1: LLVM's Apple model (Cyclone and later); cortex-a57: LLVM 14 uses
-# this model for the A72, A76, X1 and Neoverse N1, N2 and V1 too; ampere1:
-# a server core with a model of its own.
-DEFAULT_CPUS = ["apple-m1", "cortex-a57", "ampere1"]
+# The 32-bit kernels, in Thumb-2 as the armhf compiler emits them.
+ARM32_KERNELS = [
+    ("crc32 pmull", "arm32/crc_pmull.cpp", "arm32::crc32_pmull", 64, {"vmull.p64": 8}),
+    ("crc32 crc32", "arm32/crc32_armv8.cpp", "arm32::crc32_armv8", 24, {"crc32w": 6}),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc16c pmull", "arm32/crc_pmull.cpp", "arm32::crc16c_pmull", 64, {"vmull.p64": 8}),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("adler32 neon", "arm32/adler32_neon.cpp", "arm32::adler32_neon", 64, {"vaddw.u8": 8}),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+]
 
-CXX = "aarch64-linux-gnu-g++"
-MCA_ATTRIBUTES = "+crc,+crypto,+sha3,+dotprod"
+# For each target: its compiler, the flags of the units that name none (the
+# portable ones), llvm-mca's triple and attributes, the CPU models, and the
+# kernels. 64-bit: apple-m1: LLVM's Apple model (Cyclone and later);
+# cortex-a57: LLVM 14 uses this model for the A72, A76, X1 and Neoverse N1,
+# N2 and V1 too; ampere1: a server core with a model of its own. 32-bit:
+# cortex-a72, an ARMv8 core as in the Raspberry Pi 4 and 400 (LLVM 14 models
+# it with the Cortex-A57's data).
+TARGETS = {
+    "arm64": dict(cxx="aarch64-linux-gnu-g++", portable_flags=["-march=armv8-a"], triple="aarch64",
+                  attributes="+crc,+crypto,+sha3,+dotprod", cpus=["apple-m1", "cortex-a57", "ampere1"],
+                  kernels=ARM64_KERNELS),
+    "arm32": dict(cxx="arm-linux-gnueabihf-g++", portable_flags=[], triple="thumbv8a-linux-gnueabihf",
+                  attributes="+crc,+crypto,+neon", cpus=["cortex-a72"], kernels=ARM32_KERNELS),
+}
 
 
 def unit_flags():
-    """The flags of every kernel unit, from checksum/CMakeLists.txt."""
+    """The flags of every kernel unit, from the CMakeLists.txt under
+    checksum/, by its path from there."""
     flags = {}
-    text = (CHECKSUM / "CMakeLists.txt").read_text()
-    for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", text):
-        flags[source] = words.split()
+    for lists in CHECKSUM.rglob("CMakeLists.txt"):
+        folder = lists.parent.relative_to(CHECKSUM)
+        text = lists.read_text()
+        # Flags may be named by a variable of the same file: set(name flags).
+        variables = dict(re.findall(r"^set\((\w+)\s+([^)]*)\)", text, re.M))
+        for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", text):
+            words = re.sub(r"\$\{(\w+)\}", lambda m: variables[m.group(1)], words)
+            flags[(folder / source).as_posix()] = words.split()
     return flags
 
 
-def assembly(source, flags):
-    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
+def definitions(folder, flags):
+    """What the build defines for the engines: the page of the folder, and
+    every kernel unit built."""
+    stems = {pathlib.PurePosixPath(source).stem.upper() for source in flags}
+    return [f'-DTARVO_CPU_PAGE="{folder}/cpu.h"', *(f"-DTARVO_KERNEL_{stem}=1" for stem in sorted(stems))]
+
+
+def assembly(cxx, source, flags, defines):
+    command = [cxx, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *defines, *flags, str(CHECKSUM / source)]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
@@ -95,11 +128,16 @@ def function_body(asm, function):
     for label in labels:
         if names.get(label, "").split("(")[0] == function:
             body = body_at(label)
-            calls = [line.split()[1] for line in body if re.match(r"^\tb\s+[_A-Za-z]", line)]
+            # A 32-bit tail call may name its target with "(PLT)".
+            calls = [line.split()[1].split("(")[0] for line in body if re.match(r"^\tb\s+[_A-Za-z]", line)]
             if len(calls) == 1 and calls[0] in labels and not any(re.match(r"^\.L\d+:$", line) for line in body):
                 return body_at(calls[0])
             return body
     sys.exit(f"{function} not found")
+
+
+# A return: RET on 64-bit ARM, BX LR or a load of PC on 32-bit ARM.
+RETURN = r"^\t(ret|bx\tlr|pop\t\{.*pc\}|ldr\tpc)"
 
 
 def mnemonic(line):
@@ -114,7 +152,7 @@ def main_loop(body, key):
     for end, line in enumerate(body):
         match = re.match(r"^\s+(b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z)\s+(?:.*,\s*)?(\.L\w+)$", line)
         if match and match.group(2) in positions and positions[match.group(2)] < end:
-            if not any("\tret" in line for line in body[positions[match.group(2)]:end]):
+            if not any(re.match(RETURN, line) for line in body[positions[match.group(2)]:end]):
                 loops.append((positions[match.group(2)], end))
     innermost = [(s, e) for s, e in loops if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2 in loops)]
     instructions = [[line for line in body[s + 1:e + 1] if line.startswith("\t") and not line.startswith("\t.")]
@@ -128,11 +166,11 @@ def main_loop(body, key):
     return found[0]
 
 
-def mca(loop, cpu):
+def mca(loop, cpu, target):
     with tempfile.NamedTemporaryFile("w", suffix=".s") as source:
         source.write("\n".join(loop) + "\n")
         source.flush()
-        command = ["llvm-mca", "-mtriple=aarch64", f"-mcpu={cpu}", f"-mattr={MCA_ATTRIBUTES}",
+        command = ["llvm-mca", f"-mtriple={target['triple']}", f"-mcpu={cpu}", f"-mattr={target['attributes']}",
                    "-iterations=500", "-instruction-info", source.name]
         return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
@@ -161,26 +199,30 @@ def estimate(report):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--cpus", default=",".join(DEFAULT_CPUS))
+    parser.add_argument("--target", choices=sorted(TARGETS), default="arm64")
+    parser.add_argument("--cpus", help="CPU models, comma-separated (default: the target's)")
     parser.add_argument("--show-loops", action="store_true", help="print each measured loop")
     args = parser.parse_args()
-    for tool in (CXX, "llvm-mca", "c++filt"):
+    target = TARGETS[args.target]
+    for tool in (target["cxx"], "llvm-mca", "c++filt"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed")
-    cpus = args.cpus.split(",")
+    cpus = args.cpus.split(",") if args.cpus else target["cpus"]
     flags = unit_flags()
     print("Estimates by llvm-mca, bytes per cycle of each main loop; in brackets the")
     print("instruction that limits it, the bound that its throughput sets, and the")
     print("estimate as a share of that bound.\n")
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
-    for name, source, function, pass_bytes, key in KERNELS:
-        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"])), function), key)
+    for name, source, function, pass_bytes, key in target["kernels"]:
+        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]),
+                        definitions(args.target, flags))
+        loop = main_loop(function_body(unit, function), key)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []
         for cpu in cpus:
-            cycles, limiting, bound = estimate(mca(loop, cpu))
+            cycles, limiting, bound = estimate(mca(loop, cpu, target))
             cells.append(f"{pass_bytes / cycles:.2f} ({limiting} {pass_bytes / bound:.2f}, {bound / cycles:.0%})")
         print(f"| {name} | {pass_bytes} | {' | '.join(cells)} |")
 

@@ -1,0 +1,78 @@
+#pragma once
+// The 32-bit ARM page (little-endian, hard float): the run-time checks that
+// this CPU has each kernel's extensions, the kernels' entry points, each
+// built in its own unit with the flags CMakeLists.txt gives it, and the
+// lists the engines choose from, best first (../this_cpu.h). Contracts as
+// in ../kernels.h. A kernel whose unit the compiler could not build is left
+// out of its list: TARVO_KERNEL_<unit> tells which were built.
+
+#include <array>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__arm__) || defined(__ARMEB__)
+#error "the arm32 kernels are built for little-endian 32-bit ARM only (checksum/CMakeLists.txt chooses the folder)"
+#endif
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+namespace arm32 {
+
+// Linux reports the extensions that user code may run in the bits of
+// AT_HWCAP and AT_HWCAP2 (the values of the 32-bit ARM <asm/hwcap.h>, fixed
+// by the kernel's ABI): Advanced SIMD in the first, the ARMv8 additions in
+// the second. Elsewhere no extension is assumed and the portable kernels run.
+enum hwcap : unsigned long {
+    hwcap_neon = 1UL << 12, // Advanced SIMD (NEON)
+};
+
+enum hwcap2 : unsigned long {
+    hwcap2_pmull = 1UL << 1, // VMULL.P64, the 64-bit carry-less product
+    hwcap2_crc32 = 1UL << 4, // CRC32B/H/W, the CRC-32/ISO-HDLC polynomial
+};
+
+#if defined(__linux__)
+inline bool has_neon() { return (getauxval(AT_HWCAP) & hwcap_neon) != 0; }
+inline bool has_armv8(unsigned long wanted) { return (getauxval(AT_HWCAP2) & wanted) == wanted; }
+#else
+inline bool has_neon() { return false; }
+inline bool has_armv8(unsigned long) { return false; }
+#endif
+
+// PMULL belongs to the crypto extension, which comes with Advanced SIMD.
+inline bool has_pmull() { return has_neon() && has_armv8(hwcap2_pmull); }
+inline bool has_pmull_crc32() { return has_neon() && has_armv8(hwcap2_pmull | hwcap2_crc32); }
+inline bool has_crc32() { return has_armv8(hwcap2_crc32); }
+
+// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
+// the CRC32 instructions for inputs too short to fold and for the folded
+// block; or the CRC32 instructions alone, three chains side by side.
+// CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
+// Adler-32: NEON pairwise and widening adds.
+kernel_function crc32_pmull, crc32_armv8, crc16c_pmull, adler32_neon;
+
+} // namespace arm32
+
+namespace architecture {
+
+// CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
+inline constexpr std::array crc32{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32})
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull})
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm32::adler32_neon, arm32::has_neon})
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture

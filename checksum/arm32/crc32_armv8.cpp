@@ -1,0 +1,11 @@
+// CRC-32 with the CRC32 instructions alone, for ARMv8 processors that run
+// 32-bit code and have them but not PMULL (the Cortex-A72 of the Raspberry
+// Pi 4, for one): the chains of the 64-bit ARM kernel
+// (arm64/crc32_instructions.h).
+#include "arm32/cpu.h"
+#include "arm64/crc32_instructions.h"
+
+std::uint32_t arm32::crc32_armv8(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    return crc32_joined_chains(reg, data, length);
+}
