@@ -52,7 +52,7 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
                 even += bytes & low_bytes;
                 odd += (bytes >> 8) & low_bytes;
             }
-            b += group_bytes * a + std::size_t{8} * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
+            b += std::uint32_t{group_bytes} * a + 8 * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
             a += top_lane(even + odd, ones);
         }
         for (; run > 0; --run) {
