@@ -14,12 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// The class is what libtarvo.so exports; everything else in it is hidden.
-#if defined(__GNUC__) && !defined(_WIN32)
-#define TARVO_EXPORT __attribute__((visibility("default")))
-#else
-#define TARVO_EXPORT
-#endif
+#include "tarvo/export.h"
 
 class TARVO_EXPORT TARVO {
 public:
