@@ -11,7 +11,7 @@
 # sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CTEST, VERSION, LIBDIR (the
 # library directory below the prefix), BUILD_TYPE, LIBRARY_TYPE (of libtarvo:
 # STATIC_LIBRARY or SHARED_LIBRARY), TARVO (the built program), PROGRAMS (the
-# programs built, blank-separated); and what a user's
+# programs built, blank-separated), NM (the toolchain's); and what a user's
 # project is built with: CXX, GENERATOR, TOOLCHAIN, BUILD_CXX_FLAGS,
 # BUILD_EXE_LINKER_FLAGS, BUILD_SHARED_LINKER_FLAGS, and EMULATOR with
 # CROSSCOMPILING (1 or 0) for a build for another processor.
@@ -61,12 +61,10 @@ make_inputs() {
 }
 
 # run_programs BINDIR: the programs of BINDIR compute the right values. In a
-# shared build they load libtarvo from the library directory beside BINDIR.
+# shared build they find libtarvo in the library directory beside BINDIR by
+# themselves, with no LD_LIBRARY_PATH.
 run_programs() {
   local bin=$1
-  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
-    export LD_LIBRARY_PATH="$bin/../$LIBDIR"
-  fi
   make_inputs
   cd "$scratch/data"
   expect_stdout 'cbf43926\tCRC32 \tcheck.txt\n352441c2\tCRC32 \tabc.txt\n\n' \
@@ -75,7 +73,6 @@ run_programs() {
   printf 'abc\n' >"$scratch/line"
   input="$scratch/line" expect_stdout 'Enter a string : \n352441c2\t"abc"\n\n' "$bin/skavel"
   cd - >/dev/null
-  unset LD_LIBRARY_PATH
 }
 
 # install_into PREFIX
@@ -129,6 +126,8 @@ consumer_with_cmake() {
   make_inputs
   expect_stdout "cbf43926\n352441c2\t$scratch/data/abc.txt\n00000000\t$scratch/data/none\n" \
     "$build/consumer" "$scratch/data/abc.txt" "$scratch/data/none"
+  # The library's values, and the program's own functions return their own.
+  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8\n' "$build/clashing"
   rm -rf "$build"
 }
 
@@ -172,6 +171,23 @@ expect_pc_paths() {
   grep -qxF 'Libs: -L${libdir} -ltarvo' "$pc" || fail "$pc: unexpected Libs"
 }
 
+# expect_api_symbols LIBRARY: the static or shared LIBRARY defines, for the
+# programs linked with it, the names of the class and of namespace tarvo
+# and no others. Names that the compiler makes for them (typeinfo, guard
+# variables) count as theirs.
+expect_api_symbols() {
+  local library=$1 dynamic=() names
+  case $library in *.so*) dynamic=(-D) ;; esac
+  names=$("${NM:-nm}" "${dynamic[@]}" --defined-only --extern-only -P "$library" | awk 'NF >= 2 { print $1 }' |
+    c++filt) || fail "nm cannot read $library"
+  grep -q '^TARVO::getFileCRC' <<<"$names" || fail "$library does not define the class: $names"
+  grep -q '^tarvo::crc32_combine' <<<"$names" || fail "$library does not define namespace tarvo: $names"
+  if sed -E 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for //' <<<"$names" |
+    grep -vE '^(TARVO|tarvo)(::|$)'; then
+    fail "$library defines the names above besides the class and namespace tarvo"
+  fi
+}
+
 # The files (and links) every install holds, relative to the prefix.
 expected_files() {
   local program
@@ -182,6 +198,8 @@ expected_files() {
   echo "share/doc/tarvo/README.md"
   echo "share/doc/tarvo/LICENSE"
   echo "include/tarvo.h"
+  echo "include/tarvo/checksum.h"
+  echo "include/tarvo/export.h"
   if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
     echo "$LIBDIR/libtarvo.so"
     echo "$LIBDIR/libtarvo.so.0"
@@ -241,6 +259,11 @@ tree)
       fail "share/man/man1/$program.1.gz is not the current page"
   done
   expect_no_tree_paths "$prefix"
+  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
+    expect_api_symbols "$prefix/$LIBDIR/libtarvo.so.0"
+  else
+    expect_api_symbols "$prefix/$LIBDIR/libtarvo.a"
+  fi
   run_programs "$prefix/bin"
   ;;
 destdir)
@@ -436,9 +459,9 @@ EOF
     fail "the refused flag is not reported: $(grep -i accept "$scratch/build.configure.log")"
   build_quietly "$scratch/build" -j 4
   "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-  ar t "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/members"
-  if grep vpclmul "$scratch/members"; then fail "kernels built without their flags"; fi
-  grep -qxF crc_pclmul.cpp.o "$scratch/members" || fail "the kernels the compiler can build are missing"
+  "${NM:-nm}" -C "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/symbols"
+  if grep vpclmul "$scratch/symbols"; then fail "kernels built without their flags"; fi
+  grep -v vpclmul "$scratch/symbols" | grep -q pclmul || fail "the kernels the compiler can build are missing"
   consumer_with_cmake "$scratch/prefix"
   ;;
 top-level)
@@ -452,14 +475,15 @@ top-level)
   "$CTEST" --test-dir "$scratch/build" -N | grep -qxF 'Total Tests: 0' || fail "tests are defined"
   ;;
 shared)
-  # BUILD_SHARED_LIBS=ON: libtarvo.so.0, which exports the class alone,
-  # and a user's project built against it with CMake and with pkg-config.
+  # BUILD_SHARED_LIBS=ON: libtarvo.so.0, which exports the class and
+  # namespace tarvo alone, a user's project built against it with CMake and
+  # with pkg-config, and the programs run from the prefix.
   # The library as it ships: this build's compiler and toolchain, but not
   # its flags, whose sanitizers add symbols of their own; the user's
   # project is built with them.
   BUILD_CXX_FLAGS='' BUILD_EXE_LINKER_FLAGS='' BUILD_SHARED_LINKER_FLAGS='' \
     configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-      -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
+      -DBUILD_TESTING=OFF -DTARVO_BUILD_BENCHMARKS=OFF
   build_quietly "$scratch/build" -j 4
   prefix="$scratch/prefix"
   "$CMAKE" --install "$scratch/build" --prefix "$prefix" >/dev/null
@@ -470,14 +494,11 @@ shared)
   [ ! -e "$lib/libtarvo.a" ] || fail "a static library besides the shared one"
   soname=$(readelf -dW "$lib/libtarvo.so.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [ "$soname" = libtarvo.so.0 ] || fail "SONAME is '$soname', not libtarvo.so.0"
-  # Every symbol it defines for others is a member of the class.
-  readelf --dyn-syms -W "$lib/libtarvo.so.0" |
-    awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && ($4 == "FUNC" || $4 == "OBJECT") { print $8 }' |
-    sed 's/@.*//' | c++filt >"$scratch/exported"
-  grep -q '^TARVO::getFileCRC' "$scratch/exported" || fail "the class is not exported: $(cat "$scratch/exported")"
-  if grep -v '^TARVO::' "$scratch/exported"; then fail "libtarvo.so exports more than the class"; fi
+  expect_api_symbols "$lib/libtarvo.so.0"
   consumer_with_cmake "$prefix"
   consumer_with_pkg_config "$prefix"
+  # The programs, installed to a fresh prefix, find the library there.
+  run_programs "$prefix/bin"
   ;;
 *)
   fail "unknown check $check"
