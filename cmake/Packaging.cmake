@@ -1,7 +1,8 @@
 # Binary packages of what `cmake --install` installs: `cpack` in the build
 # directory makes two Debian packages, one per install component, and one
-# .tar.gz of everything. `cmake --workflow --preset package` builds them as
-# a distribution would (prefix /usr, hardened, stripped).
+# .tar.gz of everything; the target package_source makes the source
+# archive. `cmake --workflow --preset package` builds them as a
+# distribution would (prefix /usr, hardened, stripped).
 #   tarvo          the programs, their manual pages, README and copyright;
 #   libtarvo-dev   the class: header, library, CMake package and .pc file.
 
@@ -53,5 +54,12 @@ set(CPACK_TARVO_STRIP ${CMAKE_STRIP})
 set(CPACK_TARVO_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageOptions.cmake)
+
+# The source archive, `cmake --build build --target package_source`:
+# tarvo-VERSION.tar.gz of the tree without its build folders and Git's
+# files, which FetchContent builds as the README shows.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/build" "/\\\\.git(/|$)")
 
 include(CPack)

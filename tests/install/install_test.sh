@@ -387,14 +387,23 @@ lintian)
 guest)
   # The kit inside a user's project: it builds the class and nothing of
   # its own tests, options or packaging reaches the project. GoogleTest is
-  # made unavailable, and the project sets no build type.
+  # made unavailable, and the project sets no build type. The project's
+  # strict warnings and -Werror hold for the kit's sources too: with g++
+  # and, taken as a subdirectory of a native build, with clang++ as well.
   how=$2
   guest="$scratch/guest"
   if [ "$how" = subdirectory ]; then
     take=(-DGUEST_TARVO_SOURCE_DIR="$SOURCE_DIR")
+    if [ "$CROSSCOMPILING" = 0 ] && [ -z "$BUILD_CXX_FLAGS" ] && command -v clang++ >/dev/null; then
+      CXX=clang++
+    fi
   else
-    tar -C "$SOURCE_DIR" --exclude='./build*' --exclude=./.git -czf "$scratch/tarvo.tar.gz" .
-    take=(-DGUEST_TARVO_URL="file://$scratch/tarvo.tar.gz")
+    # The source archive of `cmake --build build --target package_source`.
+    "$CPACK" --config "$BUILD_DIR/CPackSourceConfig.cmake" -B "$scratch/source" \
+      >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack makes no source archive"; }
+    archive="$scratch/source/tarvo-$VERSION.tar.gz"
+    [ -f "$archive" ] || fail "no source archive $archive: $(ls "$scratch/source")"
+    take=(-DGUEST_TARVO_ARCHIVE="$archive")
   fi
   configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest" "${take[@]}" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -405,11 +414,11 @@ guest)
   grep -qxF 'set(CPACK_PACKAGE_NAME "guest")' "$guest/CPackConfig.cmake" ||
     fail "the guest's package name is not its own: $(grep 'CPACK_PACKAGE_NAME ' "$guest/CPackConfig.cmake")"
   if grep -v '^tarvo_' "$guest/tarvo-targets.txt"; then fail "targets of the kit without the tarvo_ prefix"; fi
+  # The guest's code is compiled with its own warning flags, once.
   command=$(grep -B1 '"file": ".*consumer\.cpp"' "$guest/compile_commands.json" | head -1)
   if [ -n "$BUILD_CXX_FLAGS" ]; then command=${command//"$BUILD_CXX_FLAGS"/}; fi
-  if grep -E -- '-W(all|extra|pedantic)' <<<"$command"; then
-    fail "the kit's warning flags reach the guest's own code"
-  fi
+  [ "$(grep -oE -- '-W(all|extra|pedantic)( |$)' <<<"$command" | wc -l)" = 3 ] ||
+    fail "the kit's warning flags reach the guest's own code: $command"
 
   build_quietly "$guest" -j 4
   # The guest's program is where the guest puts it, and runs.
