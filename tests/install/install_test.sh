@@ -358,8 +358,11 @@ package)
   ;;
 lintian)
   # The packages as a distribution takes them: built by the package preset
-  # (prefix /usr, multiarch library directory, hardened, stripped), and
-  # lintian finds nothing, not even the notes on hardening and stripping.
+  # (prefix /usr, multiarch library directory, hardened, stripped,
+  # reproducible), and lintian finds nothing, not even the notes on
+  # hardening and stripping. Built twice, in two folders and as if on two
+  # days (the compiler takes SOURCE_DATE_EPOCH for the day when the build
+  # sets none), the packages are the same bytes.
   require_tool dpkg-deb
   require_tool dpkg-architecture
   require_tool lintian
@@ -367,15 +370,28 @@ lintian)
     echo "SKIP: the packages are checked in native builds only" >&2
     exit 77
   fi
-  # As `cmake --workflow --preset package` runs from a shell: with the
-  # system's compiler, not this build's (CTest passes it on in CXX).
-  env -u CXX "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$scratch/build" >"$scratch/configure.log" 2>&1 ||
-    { cat "$scratch/configure.log" >&2; fail "the package preset does not configure"; }
-  build_quietly "$scratch/build" -j 4
-  "$CPACK" --config "$scratch/build/CPackConfig.cmake" -B "$scratch/packages" \
-    >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
+  for day in 2001-09-09 2017-07-14; do
+    # As `cmake --workflow --preset package` runs from a shell: with the
+    # system's compiler, not this build's (CTest passes it on in CXX).
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s)
+    build="$scratch/build-$day"
+    env -u CXX "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$build" >"$build.configure.log" 2>&1 ||
+      { cat "$build.configure.log" >&2; fail "the package preset does not configure"; }
+    build_quietly "$build" -j 4
+    "$CPACK" --config "$build/CPackConfig.cmake" -B "$scratch/packages-$day" \
+      >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
+  done
+  unset SOURCE_DATE_EPOCH
+  packages="$scratch/packages-2001-09-09"
+  for package in "$packages"/*.deb "$packages"/*.tar.gz; do
+    cmp "$package" "$scratch/packages-2017-07-14/${package##*/}" ||
+      fail "${package##*/} differs between two builds"
+  done
   multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-  debs=("$scratch/packages/tarvo_${VERSION}_"*.deb "$scratch/packages/libtarvo-dev_${VERSION}_"*.deb)
+  debs=("$packages/tarvo_${VERSION}_"*.deb "$packages/libtarvo-dev_${VERSION}_"*.deb)
+  [ "$(dpkg-deb -f "${debs[0]}" Multi-Arch)" = foreign ] || fail "tarvo is not Multi-Arch: foreign"
+  [ "$(dpkg-deb -f "${debs[1]}" Multi-Arch)" = same ] || fail "libtarvo-dev is not Multi-Arch: same"
   dpkg-deb -c "${debs[1]}" >"$scratch/dev.files"
   grep -q "\./usr/lib/$multiarch/libtarvo\.a$" "$scratch/dev.files" ||
     fail "libtarvo.a is not in /usr/lib/$multiarch"
