@@ -486,7 +486,7 @@ EOF
   "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
   "${NM:-nm}" -C "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/symbols"
   if grep vpclmul "$scratch/symbols"; then fail "kernels built without their flags"; fi
-  grep -v vpclmul "$scratch/symbols" | grep -q pclmul || fail "the kernels the compiler can build are missing"
+  grep -v vpclmul "$scratch/symbols" | grep pclmul >/dev/null || fail "the kernels the compiler can build are missing"
   consumer_with_cmake "$scratch/prefix"
   ;;
 top-level)
