@@ -2,15 +2,17 @@
 // tarvo's engines run (checksum/), and the combination of two checksums.
 #include "tarvo/checksum.h"
 
+#include "adler32_runs.h"
 #include "crc16c.h"
 #include "folding.h"
 #include "kernels.h"
 
 namespace {
 
-// The header's compile-time forms start from the same polynomials.
+// The header's compile-time forms start from the engines' definitions.
 static_assert(tarvo::detail::crc32_polynomial == folding::crc32::polynomial);
 static_assert(tarvo::detail::crc16_polynomial == folding::crc16c::polynomial);
+static_assert(tarvo::detail::adler32_modulus == adler32_runs::modulus);
 
 // The kernel that the engine's public function runs, the same choice for
 // both (kernels.h): at the first call, the resolver picks it and runs it.
@@ -76,7 +78,7 @@ std::uint32_t tarvo::crc16_combine(std::uint32_t crc_a, std::uint32_t crc_b, std
 // a_A - 1 more to b than it did in B alone; all modulo 65521.
 std::uint32_t tarvo::adler32_combine(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept
 {
-    constexpr std::uint64_t modulus = 65521;
+    constexpr std::uint64_t modulus = adler32_runs::modulus;
     const std::uint64_t n = length_b % modulus;
     const std::uint64_t a_a = adler_a & 0xFFFF, b_a = adler_a >> 16;
     const std::uint64_t a_b = adler_b & 0xFFFF, b_b = adler_b >> 16;

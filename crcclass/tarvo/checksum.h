@@ -95,9 +95,11 @@ constexpr std::uint32_t crc32_bits(std::string_view bytes, std::uint32_t crc) no
 }
 
 // Adler-32: both sums reduced after every byte.
+constexpr std::uint32_t adler32_modulus = 65521; // the largest prime below 2^16
+
 constexpr std::uint32_t adler32_bytes(std::string_view bytes, std::uint32_t adler) noexcept
 {
-    constexpr std::uint32_t modulus = 65521; // the largest prime below 2^16
+    constexpr std::uint32_t modulus = adler32_modulus;
     if (bytes.empty())
         return adler;
     std::uint32_t a = (adler & 0xFFFF) % modulus, b = (adler >> 16) % modulus;
