@@ -174,16 +174,20 @@ expect_pc_paths() {
 # expect_api_symbols LIBRARY: the static or shared LIBRARY defines, for the
 # programs linked with it, the names of the class and of namespace tarvo
 # and no others. Names that the compiler makes for them (typeinfo, guard
-# variables) count as theirs.
+# variables) count as theirs; so does a type descriptor of a type made of
+# the language's own words alone, which names nothing of ours (clang's
+# -fsanitize=function emits them for function types, weak, the same in
+# every unit).
 expect_api_symbols() {
-  local library=$1 dynamic=() names
+  local library=$1 dynamic=() names builtin
   case $library in *.so*) dynamic=(-D) ;; esac
   names=$("${NM:-nm}" "${dynamic[@]}" --defined-only --extern-only -P "$library" | awk 'NF >= 2 { print $1 }' |
     c++filt) || fail "nm cannot read $library"
   grep -q '^TARVO::getFileCRC' <<<"$names" || fail "$library does not define the class: $names"
   grep -q '^tarvo::crc32_combine' <<<"$names" || fail "$library does not define namespace tarvo: $names"
-  if sed -E 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for //' <<<"$names" |
-    grep -vE '^(TARVO|tarvo)(::|$)'; then
+  builtin='unsigned|signed|char|short|int|long|bool|void|float|double|const|volatile|__vector|__int128|wchar_t'
+  if sed -E 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for (TARVO|tarvo)(::|$)/\2\3/' <<<"$names" |
+    grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin)\b[^A-Za-z_]*)*$"; then
     fail "$library defines the names above besides the class and namespace tarvo"
   fi
 }
