@@ -278,8 +278,8 @@ template <class Crc, std::size_t count>
 constexpr slice_table<Crc, count> make_slices()
 {
     slice_table<Crc, count> slices{};
-    for (std::uint64_t n = 0; n < 256; ++n) {
-        std::uint64_t reg = Crc::reflected ? n : n << (Crc::width - 8);
+    for (std::size_t n = 0; n < 256; ++n) {
+        std::uint64_t reg = Crc::reflected ? n : std::uint64_t{n} << (Crc::width - 8);
         for (std::size_t k = 0; k < count; ++k) {
             for (int bit = 0; bit < 8; ++bit)
                 reg = shift_zero_bit<Crc>(reg);

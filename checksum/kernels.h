@@ -1,8 +1,10 @@
 #pragma once
 // The kernels behind update_crc32, update_crc16c and update_adler32, for the
-// engines themselves, the tests and the benchmarks. Programs call only the
-// public functions; `choice` exists so that tests and benchmarks can run
-// each kernel in turn through the public function.
+// engines themselves, the tests and the benchmarks, and for the library's
+// functions of any size (crcclass/checksum.cpp), which run the kernel that
+// `choice` holds. Programs call only the public functions; `choice` exists
+// so that tests and benchmarks can run each kernel in turn through the
+// public function.
 
 #include <span>
 

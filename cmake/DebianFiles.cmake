@@ -35,6 +35,8 @@ License: Expat
 License: Expat
 ${text}")
 
+include(${CMAKE_CURRENT_LIST_DIR}/ReleaseDate.cmake)
+
 # changelog: each release of CHANGELOG as an entry of the Debian format.
 # Its date is the release's, at midnight UTC.
 file(STRINGS "${CPACK_TARVO_CHANGELOG}" lines)
@@ -44,17 +46,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([0-9][^ ]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
     string(APPEND changelog "${entry_end}")
     set(version ${CMAKE_MATCH_1})
-    # Seconds since 1970-01-01 of the date: the days before it by
-    # H. Hinnant's days_from_civil, with years that start in March. The
-    # leading 1 keeps a month or day like 08 decimal.
-    math(EXPR month "1${CMAKE_MATCH_3} - 100")
-    math(EXPR day "1${CMAKE_MATCH_4} - 100")
-    math(EXPR year "${CMAKE_MATCH_2} - (14 - ${month}) / 12")
-    math(EXPR era "${year} / 400")
-    math(EXPR yoe "${year} - ${era} * 400")
-    math(EXPR doy "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
-    math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
-    math(EXPR epoch "(${era} * 146097 + ${doe} - 719468) * 86400")
+    tarvo_date_epoch(${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} epoch)
     set(ENV{SOURCE_DATE_EPOCH} ${epoch})
     string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
     string(APPEND changelog "${CPACK_PACKAGE_NAME} (${version}) unstable; urgency=medium\n\n")

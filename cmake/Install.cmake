@@ -4,8 +4,9 @@
 #   programs     the programs in bin/, their manual pages in share/man/man1/,
 #                README and LICENSE in share/doc/tarvo/ (and, in a shared
 #                build, libtarvo.so.0, which lunek and skavel load);
-#   development  the class's header and library in include/ and lib/, with a
-#                CMake package and a pkg-config file for them.
+#   development  the headers (tarvo.h, the class; tarvo/checksum.h, the
+#                checksum functions) in include/ and the library in lib/,
+#                with a CMake package and a pkg-config file for them.
 
 include(CMakePackageConfigHelpers)
 
@@ -14,6 +15,21 @@ set(TARVO_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarvo)
 if(TARVO_BUILD_PROGRAMS)
   set(tarvo_installed_programs tarvo lunek skavel)
   install(TARGETS ${tarvo_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+
+  # In a shared build, lunek and skavel find libtarvo.so.0 from their own
+  # place, in whatever prefix the tree is installed to; in a system prefix
+  # the loader finds it without help, and a distribution wants no run path.
+  get_target_property(tarvo_library_type tarvo_class TYPE)
+  list(FIND CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES "${CMAKE_INSTALL_FULL_LIBDIR}" tarvo_system_libdir)
+  if(tarvo_library_type STREQUAL "SHARED_LIBRARY" AND tarvo_system_libdir EQUAL -1 AND NOT WIN32)
+    file(RELATIVE_PATH tarvo_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    if(APPLE)
+      set(tarvo_origin @loader_path)
+    else()
+      set(tarvo_origin $ORIGIN)
+    endif()
+    set_target_properties(lunek skavel PROPERTIES INSTALL_RPATH "${tarvo_origin}/${tarvo_bin_to_lib}")
+  endif()
 
   # Manual pages: the version and web address come from the project, and
   # each page is compressed as Debian policy asks of installed pages.
@@ -48,6 +64,8 @@ install(TARGETS tarvo_class EXPORT tarvoTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo/checksum.h ${PROJECT_SOURCE_DIR}/crcclass/tarvo/export.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvo COMPONENT development)
 
 install(EXPORT tarvoTargets NAMESPACE tarvo::
   DESTINATION ${TARVO_INSTALL_CMAKEDIR} COMPONENT development)

@@ -1,9 +1,11 @@
 # Binary packages of what `cmake --install` installs: `cpack` in the build
 # directory makes two Debian packages, one per install component, and one
-# .tar.gz of everything. `cmake --workflow --preset package` builds them as
-# a distribution would (prefix /usr, hardened, stripped).
+# .tar.gz of everything; the target package_source makes the source
+# archive. `cmake --workflow --preset package` builds them as a
+# distribution would (prefix /usr, hardened, stripped).
 #   tarvo          the programs, their manual pages, README and copyright;
-#   libtarvo-dev   the class: header, library, CMake package and .pc file.
+#   libtarvo-dev   the class and the checksum functions: headers, library,
+#                  CMake package and .pc file.
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -25,7 +27,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME tarvo)
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
+# CPack 3.25 writes no Multi-Arch field; the line after the section's is it.
+# The programs serve a system of any architecture.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION "utils\nMulti-Arch: foreign")
 # The run-time dependencies (libc, libstdc++) are read from the programs.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "checksums of files: CRC-32, Adler-32 and CRC-16
@@ -35,12 +39,15 @@ lunek and skavel, the examples of the CRC-32 class TARVO, print the CRC-32
 of files and of a line of text.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtarvo-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "CRC-32 class TARVO: static library and header
+# Every architecture's library in its own folder: all installable at once.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel\nMulti-Arch: same")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "CRC-32 class TARVO and checksum functions: static library and headers
 The class TARVO computes the CRC-32 of memory blocks, byte strings, open
-streams and named files, with the checksum engines of tarvo. This package
-holds its header, the static library libtarvo.a, a CMake package
-(find_package(tarvo), target tarvo::tarvo) and a pkg-config file (tarvo).")
+streams and named files; the functions of tarvo/checksum.h compute and
+combine CRC-32, Adler-32 and CRC-16 values of any bytes in memory, both
+with the checksum engines of tarvo. This package holds the headers, the
+static library libtarvo.a, a CMake package (find_package(tarvo), target
+tarvo::tarvo) and a pkg-config file (tarvo).")
 
 # Each Debian package carries its copyright file (machine-readable, in place
 # of LICENSE) and its changelog, made from CHANGELOG: cmake/DebianFiles.cmake
@@ -53,5 +60,12 @@ set(CPACK_TARVO_STRIP ${CMAKE_STRIP})
 set(CPACK_TARVO_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageOptions.cmake)
+
+# The source archive, `cmake --build build --target package_source`:
+# tarvo-VERSION.tar.gz of the tree without its build folders and Git's
+# files, which FetchContent builds as the README shows.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/build" "/\\\\.git(/|$)")
 
 include(CPack)

@@ -15,12 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// The class is what libtarvo.so exports; everything else in it is hidden.
-#if defined(__GNUC__) && !defined(_WIN32)
-#define TARVO_EXPORT __attribute__((visibility("default")))
-#else
-#define TARVO_EXPORT
-#endif
+#include "tarvo/export.h"
 
 class TARVO_EXPORT TARVO {
 public:
@@ -43,7 +38,9 @@ public:
     std::uint32_t getBlockCRC(const void *block, int size, int count);
 
     // CRC-32 of exactly `number` bytes at `bytes`, zero bytes included;
-    // 0 for a number of zero or less.
+    // 0 for a number of zero or less. A count wider than int is cut to int
+    // on the way in (-Wconversion warns): tarvo::crc32 of tarvo/checksum.h
+    // takes any size.
     std::uint32_t getStringCRC(const char *bytes, int number);
 
     // CRC-32 of `stream` from its current position to its end, read in

@@ -11,7 +11,7 @@
 # sets them): BUILD_DIR, SOURCE_DIR, CMAKE, CPACK, CTEST, VERSION, LIBDIR (the
 # library directory below the prefix), BUILD_TYPE, LIBRARY_TYPE (of libtarvo:
 # STATIC_LIBRARY or SHARED_LIBRARY), TARVO (the built program), PROGRAMS (the
-# programs built, blank-separated); and what a user's
+# programs built, blank-separated), NM (the toolchain's); and what a user's
 # project is built with: CXX, GENERATOR, TOOLCHAIN, BUILD_CXX_FLAGS,
 # BUILD_EXE_LINKER_FLAGS, BUILD_SHARED_LINKER_FLAGS, and EMULATOR with
 # CROSSCOMPILING (1 or 0) for a build for another processor.
@@ -61,12 +61,10 @@ make_inputs() {
 }
 
 # run_programs BINDIR: the programs of BINDIR compute the right values. In a
-# shared build they load libtarvo from the library directory beside BINDIR.
+# shared build they find libtarvo in the library directory beside BINDIR by
+# themselves, with no LD_LIBRARY_PATH.
 run_programs() {
   local bin=$1
-  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
-    export LD_LIBRARY_PATH="$bin/../$LIBDIR"
-  fi
   make_inputs
   cd "$scratch/data"
   expect_stdout 'cbf43926\tCRC32 \tcheck.txt\n352441c2\tCRC32 \tabc.txt\n\n' \
@@ -75,7 +73,6 @@ run_programs() {
   printf 'abc\n' >"$scratch/line"
   input="$scratch/line" expect_stdout 'Enter a string : \n352441c2\t"abc"\n\n' "$bin/skavel"
   cd - >/dev/null
-  unset LD_LIBRARY_PATH
 }
 
 # install_into PREFIX
@@ -129,6 +126,8 @@ consumer_with_cmake() {
   make_inputs
   expect_stdout "cbf43926\n352441c2\t$scratch/data/abc.txt\n00000000\t$scratch/data/none\n" \
     "$build/consumer" "$scratch/data/abc.txt" "$scratch/data/none"
+  # The library's values, and the program's own functions return their own.
+  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8\n' "$build/clashing"
   rm -rf "$build"
 }
 
@@ -172,6 +171,27 @@ expect_pc_paths() {
   grep -qxF 'Libs: -L${libdir} -ltarvo' "$pc" || fail "$pc: unexpected Libs"
 }
 
+# expect_api_symbols LIBRARY: the static or shared LIBRARY defines, for the
+# programs linked with it, the names of the class and of namespace tarvo
+# and no others. Names that the compiler makes for them (typeinfo, guard
+# variables) count as theirs; so does a type descriptor of a type made of
+# the language's own words alone, which names nothing of ours (clang's
+# -fsanitize=function emits them for function types, weak, the same in
+# every unit).
+expect_api_symbols() {
+  local library=$1 dynamic=() names builtin
+  case $library in *.so*) dynamic=(-D) ;; esac
+  names=$("${NM:-nm}" "${dynamic[@]}" --defined-only --extern-only -P "$library" | awk 'NF >= 2 { print $1 }' |
+    c++filt) || fail "nm cannot read $library"
+  grep -q '^TARVO::getFileCRC' <<<"$names" || fail "$library does not define the class: $names"
+  grep -q '^tarvo::crc32_combine' <<<"$names" || fail "$library does not define namespace tarvo: $names"
+  builtin='unsigned|signed|char|short|int|long|bool|void|float|double|const|volatile|__vector|__int128|wchar_t'
+  if sed -E 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for (TARVO|tarvo)(::|$)/\2\3/' <<<"$names" |
+    grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin)\b[^A-Za-z_]*)*$"; then
+    fail "$library defines the names above besides the class and namespace tarvo"
+  fi
+}
+
 # The files (and links) every install holds, relative to the prefix.
 expected_files() {
   local program
@@ -182,6 +202,8 @@ expected_files() {
   echo "share/doc/tarvo/README.md"
   echo "share/doc/tarvo/LICENSE"
   echo "include/tarvo.h"
+  echo "include/tarvo/checksum.h"
+  echo "include/tarvo/export.h"
   if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
     echo "$LIBDIR/libtarvo.so"
     echo "$LIBDIR/libtarvo.so.0"
@@ -241,6 +263,11 @@ tree)
       fail "share/man/man1/$program.1.gz is not the current page"
   done
   expect_no_tree_paths "$prefix"
+  if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
+    expect_api_symbols "$prefix/$LIBDIR/libtarvo.so.0"
+  else
+    expect_api_symbols "$prefix/$LIBDIR/libtarvo.a"
+  fi
   run_programs "$prefix/bin"
   ;;
 destdir)
@@ -335,8 +362,11 @@ package)
   ;;
 lintian)
   # The packages as a distribution takes them: built by the package preset
-  # (prefix /usr, multiarch library directory, hardened, stripped), and
-  # lintian finds nothing, not even the notes on hardening and stripping.
+  # (prefix /usr, multiarch library directory, hardened, stripped,
+  # reproducible), and lintian finds nothing, not even the notes on
+  # hardening and stripping. Built twice, in two folders and as if on two
+  # days (the compiler takes SOURCE_DATE_EPOCH for the day when the build
+  # sets none), the packages are the same bytes.
   require_tool dpkg-deb
   require_tool dpkg-architecture
   require_tool lintian
@@ -344,15 +374,28 @@ lintian)
     echo "SKIP: the packages are checked in native builds only" >&2
     exit 77
   fi
-  # As `cmake --workflow --preset package` runs from a shell: with the
-  # system's compiler, not this build's (CTest passes it on in CXX).
-  env -u CXX "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$scratch/build" >"$scratch/configure.log" 2>&1 ||
-    { cat "$scratch/configure.log" >&2; fail "the package preset does not configure"; }
-  build_quietly "$scratch/build" -j 4
-  "$CPACK" --config "$scratch/build/CPackConfig.cmake" -B "$scratch/packages" \
-    >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
+  for day in 2001-09-09 2017-07-14; do
+    # As `cmake --workflow --preset package` runs from a shell: with the
+    # system's compiler, not this build's (CTest passes it on in CXX).
+    export SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s)
+    build="$scratch/build-$day"
+    env -u CXX "$CMAKE" -S "$SOURCE_DIR" --preset package -B "$build" >"$build.configure.log" 2>&1 ||
+      { cat "$build.configure.log" >&2; fail "the package preset does not configure"; }
+    build_quietly "$build" -j 4
+    "$CPACK" --config "$build/CPackConfig.cmake" -B "$scratch/packages-$day" \
+      >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack fails"; }
+  done
+  unset SOURCE_DATE_EPOCH
+  packages="$scratch/packages-2001-09-09"
+  for package in "$packages"/*.deb "$packages"/*.tar.gz; do
+    cmp "$package" "$scratch/packages-2017-07-14/${package##*/}" ||
+      fail "${package##*/} differs between two builds"
+  done
   multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-  debs=("$scratch/packages/tarvo_${VERSION}_"*.deb "$scratch/packages/libtarvo-dev_${VERSION}_"*.deb)
+  debs=("$packages/tarvo_${VERSION}_"*.deb "$packages/libtarvo-dev_${VERSION}_"*.deb)
+  [ "$(dpkg-deb -f "${debs[0]}" Multi-Arch)" = foreign ] || fail "tarvo is not Multi-Arch: foreign"
+  [ "$(dpkg-deb -f "${debs[1]}" Multi-Arch)" = same ] || fail "libtarvo-dev is not Multi-Arch: same"
   dpkg-deb -c "${debs[1]}" >"$scratch/dev.files"
   grep -q "\./usr/lib/$multiarch/libtarvo\.a$" "$scratch/dev.files" ||
     fail "libtarvo.a is not in /usr/lib/$multiarch"
@@ -364,14 +407,23 @@ lintian)
 guest)
   # The kit inside a user's project: it builds the class and nothing of
   # its own tests, options or packaging reaches the project. GoogleTest is
-  # made unavailable, and the project sets no build type.
+  # made unavailable, and the project sets no build type. The project's
+  # strict warnings and -Werror hold for the kit's sources too: with g++
+  # and, taken as a subdirectory of a native build, with clang++ as well.
   how=$2
   guest="$scratch/guest"
   if [ "$how" = subdirectory ]; then
     take=(-DGUEST_TARVO_SOURCE_DIR="$SOURCE_DIR")
+    if [ "$CROSSCOMPILING" = 0 ] && [ -z "$BUILD_CXX_FLAGS" ] && command -v clang++ >/dev/null; then
+      CXX=clang++
+    fi
   else
-    tar -C "$SOURCE_DIR" --exclude='./build*' --exclude=./.git -czf "$scratch/tarvo.tar.gz" .
-    take=(-DGUEST_TARVO_URL="file://$scratch/tarvo.tar.gz")
+    # The source archive of `cmake --build build --target package_source`.
+    "$CPACK" --config "$BUILD_DIR/CPackSourceConfig.cmake" -B "$scratch/source" \
+      >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; fail "cpack makes no source archive"; }
+    archive="$scratch/source/tarvo-$VERSION.tar.gz"
+    [ -f "$archive" ] || fail "no source archive $archive: $(ls "$scratch/source")"
+    take=(-DGUEST_TARVO_ARCHIVE="$archive")
   fi
   configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest" "${take[@]}" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -382,11 +434,11 @@ guest)
   grep -qxF 'set(CPACK_PACKAGE_NAME "guest")' "$guest/CPackConfig.cmake" ||
     fail "the guest's package name is not its own: $(grep 'CPACK_PACKAGE_NAME ' "$guest/CPackConfig.cmake")"
   if grep -v '^tarvo_' "$guest/tarvo-targets.txt"; then fail "targets of the kit without the tarvo_ prefix"; fi
+  # The guest's code is compiled with its own warning flags, once.
   command=$(grep -B1 '"file": ".*consumer\.cpp"' "$guest/compile_commands.json" | head -1)
   if [ -n "$BUILD_CXX_FLAGS" ]; then command=${command//"$BUILD_CXX_FLAGS"/}; fi
-  if grep -E -- '-W(all|extra|pedantic)' <<<"$command"; then
-    fail "the kit's warning flags reach the guest's own code"
-  fi
+  [ "$(grep -oE -- '-W(all|extra|pedantic)( |$)' <<<"$command" | wc -l)" = 3 ] ||
+    fail "the kit's warning flags reach the guest's own code: $command"
 
   build_quietly "$guest" -j 4
   # The guest's program is where the guest puts it, and runs.
@@ -436,9 +488,9 @@ EOF
     fail "the refused flag is not reported: $(grep -i accept "$scratch/build.configure.log")"
   build_quietly "$scratch/build" -j 4
   "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
-  ar t "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/members"
-  if grep vpclmul "$scratch/members"; then fail "kernels built without their flags"; fi
-  grep -qxF crc_pclmul.cpp.o "$scratch/members" || fail "the kernels the compiler can build are missing"
+  "${NM:-nm}" -C "$scratch/prefix/$LIBDIR/libtarvo.a" >"$scratch/symbols"
+  if grep vpclmul "$scratch/symbols"; then fail "kernels built without their flags"; fi
+  grep -v vpclmul "$scratch/symbols" | grep pclmul >/dev/null || fail "the kernels the compiler can build are missing"
   consumer_with_cmake "$scratch/prefix"
   ;;
 top-level)
@@ -452,14 +504,15 @@ top-level)
   "$CTEST" --test-dir "$scratch/build" -N | grep -qxF 'Total Tests: 0' || fail "tests are defined"
   ;;
 shared)
-  # BUILD_SHARED_LIBS=ON: libtarvo.so.0, which exports the class alone,
-  # and a user's project built against it with CMake and with pkg-config.
+  # BUILD_SHARED_LIBS=ON: libtarvo.so.0, which exports the class and
+  # namespace tarvo alone, a user's project built against it with CMake and
+  # with pkg-config, and the programs run from the prefix.
   # The library as it ships: this build's compiler and toolchain, but not
   # its flags, whose sanitizers add symbols of their own; the user's
   # project is built with them.
   BUILD_CXX_FLAGS='' BUILD_EXE_LINKER_FLAGS='' BUILD_SHARED_LINKER_FLAGS='' \
     configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-      -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
+      -DBUILD_TESTING=OFF -DTARVO_BUILD_BENCHMARKS=OFF
   build_quietly "$scratch/build" -j 4
   prefix="$scratch/prefix"
   "$CMAKE" --install "$scratch/build" --prefix "$prefix" >/dev/null
@@ -470,16 +523,11 @@ shared)
   [ ! -e "$lib/libtarvo.a" ] || fail "a static library besides the shared one"
   soname=$(readelf -dW "$lib/libtarvo.so.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [ "$soname" = libtarvo.so.0 ] || fail "SONAME is '$soname', not libtarvo.so.0"
-  # Every symbol it defines for others is a member of the class. (On 64-bit
-  # POWER readelf puts a function's local entry point, "[<localentry>: 8]",
-  # among the columns.)
-  readelf --dyn-syms -W "$lib/libtarvo.so.0" | sed 's/\[<localentry>: [0-9]*\] *//' |
-    awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && ($4 == "FUNC" || $4 == "OBJECT") { print $8 }' |
-    sed 's/@.*//' | c++filt >"$scratch/exported"
-  grep -q '^TARVO::getFileCRC' "$scratch/exported" || fail "the class is not exported: $(cat "$scratch/exported")"
-  if grep -v '^TARVO::' "$scratch/exported"; then fail "libtarvo.so exports more than the class"; fi
+  expect_api_symbols "$lib/libtarvo.so.0"
   consumer_with_cmake "$prefix"
   consumer_with_pkg_config "$prefix"
+  # The programs, installed to a fresh prefix, find the library there.
+  run_programs "$prefix/bin"
   ;;
 *)
   fail "unknown check $check"

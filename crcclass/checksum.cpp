@@ -1,0 +1,106 @@
+// The functions of tarvo/checksum.h: the framing around the kernels that
+// tarvo's engines run (checksum/), and the combination of two checksums.
+#include "tarvo/checksum.h"
+
+#include "adler32_runs.h"
+#include "crc16c.h"
+#include "folding.h"
+#include "kernels.h"
+
+namespace {
+
+// The header's compile-time forms start from the engines' definitions.
+static_assert(tarvo::detail::crc32_polynomial == folding::crc32::polynomial);
+static_assert(tarvo::detail::crc16_polynomial == folding::crc16c::polynomial);
+static_assert(tarvo::detail::adler32_modulus == adler32_runs::modulus);
+
+// The kernel that the engine's public function runs, the same choice for
+// both (kernels.h): at the first call, the resolver picks it and runs it.
+// The kernels take any size.
+std::uint32_t run(const engine_kernels &engine, std::uint32_t state, const void *data, std::size_t size)
+{
+    return engine.current()(state, static_cast<const unsigned char *>(data), size);
+}
+
+// The engine's CRC-16 kernels keep the augmented register R, whose finished
+// value is R * x^16 mod G (finalize_crc16c); a finished value C continues as
+// the register C * x^-16 mod G. G has the term 1, so x is invertible: G =
+// x * Q + 1 makes Q = (G - 1) / x the inverse of x.
+using folding::crc16c;
+constexpr std::uint64_t crc16_inverse_x = ((std::uint64_t{1} << crc16c::width | crc16c::polynomial) ^ 1) >> 1;
+static_assert(crc16c::multiply_mod(crc16c::word{crc16_inverse_x}, 2) == 1);
+constexpr auto crc16_x_pow_minus_16 =
+    static_cast<crc16c::word>(folding::power_mod(crc16_inverse_x, 16, crc16c::polynomial, crc16c::width));
+
+constexpr std::uint32_t crc16_empty = 0x1D0F; // the CRC-16 of no bytes
+
+crc16c::word low16(std::uint32_t value)
+{
+    return static_cast<crc16c::word>(value & 0xFFFF);
+}
+
+} // namespace
+
+std::uint32_t tarvo::crc32(const void *data, std::size_t size, std::uint32_t crc) noexcept
+{
+    // The kernels take the register, the complement of the finished value.
+    return ~run(crc32_kernels::choice, ~crc, data, size);
+}
+
+std::uint32_t tarvo::adler32(const void *data, std::size_t size, std::uint32_t adler) noexcept
+{
+    return run(adler32_kernels::choice, adler, data, size);
+}
+
+std::uint32_t tarvo::crc16(const void *data, std::size_t size, std::uint32_t crc) noexcept
+{
+    const std::uint32_t reg = crc16c::multiply_mod(low16(crc), crc16_x_pow_minus_16);
+    return finalize_crc16c(run(crc16c_kernels::choice, reg, data, size));
+}
+
+// CRC(A B) = CRC(A) * x^(8 |B|) + CRC(B) mod G: the start value and the
+// final XOR of A's share and of B's cancel. The math layer's CRC-32 words
+// are reflected, as the values are.
+std::uint32_t tarvo::crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
+{
+    return folding::crc32::shift_zero_bytes(crc_a, length_b) ^ crc_b;
+}
+
+// Without a final XOR, B's CRC holds the start value moved over B, which A's
+// CRC moved over B replaces: CRC(A B) = (CRC(A) + init) * x^(8 |B|) + CRC(B).
+std::uint32_t tarvo::crc16_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
+{
+    return crc16c::shift_zero_bytes(low16(crc_a ^ crc16_empty), length_b) ^ low16(crc_b);
+}
+
+// With n = |B| and the sums of A and of B (A's starting at 1, B's at 1 and 0):
+// a = a_A + a_B - 1, and b = b_A + b_B + n * (a_A - 1), each byte of B adding
+// a_A - 1 more to b than it did in B alone; all modulo 65521.
+std::uint32_t tarvo::adler32_combine(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept
+{
+    constexpr std::uint64_t modulus = adler32_runs::modulus;
+    const std::uint64_t n = length_b % modulus;
+    const std::uint64_t a_a = adler_a & 0xFFFF, b_a = adler_a >> 16;
+    const std::uint64_t a_b = adler_b & 0xFFFF, b_b = adler_b >> 16;
+    const std::uint64_t a = (a_a + a_b + modulus - 1) % modulus;
+    const std::uint64_t b = (b_a + b_b + n * a_a + modulus - n) % modulus;
+    return static_cast<std::uint32_t>(b << 16 | a);
+}
+
+// zlib.h, where files have 64-bit offsets, turns the names crc32_combine and
+// adler32_combine into crc32_combine64 and adler32_combine64 by macros,
+// in a program's declarations and calls of ours as well. Those names lead
+// here too.
+namespace tarvo {
+
+TARVO_EXPORT std::uint32_t crc32_combine64(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
+{
+    return crc32_combine(crc_a, crc_b, length_b);
+}
+
+TARVO_EXPORT std::uint32_t adler32_combine64(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept
+{
+    return adler32_combine(adler_a, adler_b, length_b);
+}
+
+} // namespace tarvo
