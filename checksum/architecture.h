@@ -15,6 +15,8 @@
 #include "x86/kernel_lists.h"
 #elif defined(__aarch64__) && !defined(__AARCH64EB__)
 #include "arm64/kernel_lists.h"
+#elif defined(__s390x__)
+#include "s390x/kernel_lists.h"
 #else
 namespace architecture {
 inline constexpr folding_kernels folding[] = {
@@ -24,7 +26,9 @@ inline constexpr std::array adler32{portable_kernel<adler32_kernels::portable>};
 } // namespace architecture
 #endif
 
+#if !defined(__s390x__)
 namespace architecture {
 inline constexpr std::array crc32 = column<folding, &folding_kernels::crc32>();
 inline constexpr std::array crc16c = column<folding, &folding_kernels::crc16c>();
 } // namespace architecture
+#endif
