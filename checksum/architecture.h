@@ -17,6 +17,8 @@
 #include "arm64/kernel_lists.h"
 #elif defined(__s390x__)
 #include "s390x/kernel_lists.h"
+#elif defined(__riscv) && __riscv_xlen == 64
+#include "riscv64/kernel_lists.h"
 #else
 namespace architecture {
 inline constexpr folding_kernels folding[] = {
@@ -26,7 +28,7 @@ inline constexpr std::array adler32{portable_kernel<adler32_kernels::portable>};
 } // namespace architecture
 #endif
 
-#if !defined(__s390x__)
+#if !defined(__s390x__) && !(defined(__riscv) && __riscv_xlen == 64)
 namespace architecture {
 inline constexpr std::array crc32 = column<folding, &folding_kernels::crc32>();
 inline constexpr std::array crc16c = column<folding, &folding_kernels::crc16c>();
