@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "folding.h"
 #include "kernels.h"
@@ -100,6 +101,15 @@ struct augmented_crc16c : folding::crc16c {
     }
 };
 
+// f(i) for each lane i, i a compile-time constant, so that the blocks stay
+// in registers.
+template <std::size_t lanes, typename F>
+[[gnu::always_inline]] inline void each_lane(F f)
+{
+    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
+        std::make_index_sequence<lanes>{});
+}
+
 // Folds `lanes` blocks side by side while that many remain, the register
 // `state` entering the first, and returns them moved onto one: each by its
 // distance from the last. Needs 16 * lanes bytes at least; leaves `data`
@@ -108,16 +118,16 @@ template <typename Order, std::size_t lanes>
 bytes fold_lanes(std::uint32_t state, const unsigned char *&data, std::size_t &length)
 {
     bytes sum[lanes];
-    for (std::size_t i = 0; i < lanes; ++i)
-        sum[i] = Order::load(data + 16 * i);
+    each_lane<lanes>([&](auto i) { sum[i] = Order::load(data + 16 * i); });
     sum[0] ^= Order::initial(state);
-    constexpr multipliers across_lanes = Order::fold_by(128 * lanes);
+    const halves across_lanes = broadcast(Order::fold_by(128 * lanes));
     for (data += 16 * lanes, length -= 16 * lanes; length >= 16 * lanes; data += 16 * lanes, length -= 16 * lanes)
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = fold(sum[i], broadcast(across_lanes), Order::load(data + 16 * i));
+        each_lane<lanes>([&](auto i) { sum[i] = fold(sum[i], across_lanes, Order::load(data + 16 * i)); });
     bytes block = sum[lanes - 1];
-    for (std::size_t i = 0; i + 1 < lanes; ++i)
-        block = fold(sum[i], broadcast(Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)))), block);
+    each_lane<lanes - 1>([&](auto i) {
+        constexpr multipliers onto_last = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
+        block = fold(sum[i], broadcast(onto_last), block);
+    });
     return block;
 }
 
