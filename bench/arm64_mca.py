@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
-"""Speed estimates of the 64-bit ARM kernels without ARM hardware.
+"""Speed estimates of the 64-bit ARM and the s390x kernels without that
+hardware.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
-tarvo_add_kernel_unit line in checksum/CMakeLists.txt), takes the main loop
+tarvo_add_kernel_unit line in the CMakeLists.txt under checksum/), takes the main loop
 of each kernel from the assembly, and runs llvm-mca on it for CPU models
 that have scheduling data. For each it prints bytes per cycle as llvm-mca
 estimates it, the instruction that loads the loop's busiest pipe, and the
 bound that pipe's throughput sets. The portable kernels are measured the
 same way.
 
-These are estimates of a model, not measurements. On an ARM machine, build
-with `cmake --workflow --preset default` and run build/bin/engines_bench
-for real figures.
+These are estimates of a model, not measurements. On an ARM or s390x
+machine, build with `cmake --workflow --preset default` and run
+build/bin/engines_bench for real figures.
 
-Usage: bench/arm64_mca.py [--cpus apple-m1,cortex-a57,...] [--show-loops]
-Needs aarch64-linux-gnu-g++ and llvm-mca (Debian: g++-aarch64-linux-gnu, llvm).
+Usage: bench/arm64_mca.py [--target arm64|s390x] [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Needs llvm-mca (Debian: llvm) and the target's cross compiler:
+aarch64-linux-gnu-g++ (g++-aarch64-linux-gnu) for arm64,
+s390x-linux-gnu-g++ (g++-s390x-linux-gnu) for s390x.
 """
 
 import argparse
@@ -36,7 +39,7 @@ CHECKSUM = ROOT / "checksum"
 # PMULL, UADDW2 as UADDW), or for the portable kernels the longest one. The
 # CRC-32 PMULL kernels have two: chunks of 3968 bytes, where the CRC32
 # instructions run beside the folding, and below that folding alone.
-KERNELS = [
+ARM64_KERNELS = [
     ("crc32 pmull, chunks", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
     ("crc32 pmull, folding", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 128, {"pmull": 16, "crc32x": 0}),
     ("crc32 pmull-eor3, chunks", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
@@ -53,26 +56,49 @@ KERNELS = [
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
-# apple-m1: LLVM's Apple model (Cyclone and later); cortex-a57: LLVM 14 uses
-# this model for the A72, A76, X1 and Neoverse N1, N2 and V1 too; ampere1:
-# a server core with a model of its own.
-DEFAULT_CPUS = ["apple-m1", "cortex-a57", "ampere1"]
+# The s390x kernels: the CRC-32 loop byte-reverses its blocks (VPERM),
+# the CRC-16 loop takes them as loaded.
+S390X_KERNELS = [
+    ("crc32 vgfm", "s390x/crc_vgfm.cpp", "s390x::crc32_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc16c vgfm", "s390x/crc_vgfm.cpp", "s390x::crc16c_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("adler32 vector", "s390x/adler32_vector.cpp", "s390x::adler32_vector", 64, {"vsumb": 4}),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+]
 
-CXX = "aarch64-linux-gnu-g++"
-MCA_ATTRIBUTES = "+crc,+crypto,+sha3,+dotprod"
+# For each target: its compiler, the flags of the units that name none (the
+# portable ones), llvm-mca's triple and attributes, the CPU models, the
+# kernels, and how its assembly writes a return, a tail call and a
+# conditional branch to a label. 64-bit ARM: apple-m1: LLVM's Apple model
+# (Cyclone and later); cortex-a57: LLVM 14 uses this model for the A72,
+# A76, X1 and Neoverse N1, N2 and V1 too; ampere1: a server core with a
+# model of its own. s390x: z13, the first with the vector facility, and
+# z15.
+TARGETS = {
+    "arm64": dict(cxx="aarch64-linux-gnu-g++", portable_flags=["-march=armv8-a"], triple="aarch64",
+                  attributes="+crc,+crypto,+sha3,+dotprod", cpus=["apple-m1", "cortex-a57", "ampere1"],
+                  kernels=ARM64_KERNELS, ret=r"^\tret", jump=None, tail_call=r"^\tb\s+[_A-Za-z]",
+                  branch=r"b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z"),
+    "s390x": dict(cxx="s390x-linux-gnu-g++", portable_flags=[], triple="s390x", attributes="",
+                  cpus=["z13", "z15"], kernels=S390X_KERNELS, ret=r"^\tbr\t%r14", jump="j", tail_call=r"^\tjg\s+[_A-Za-z]",
+                  branch=r"brctg?|j(?:e|ne|h|l|he|le|nh|nl|lh|o|no)|c[lg]{0,2}[ri]{0,2}j(?:e|ne|h|l|he|le|nh|nl|lh)"),
+}
 
 
 def unit_flags():
-    """The flags of every kernel unit, from checksum/CMakeLists.txt."""
+    """The flags of every kernel unit, from the CMakeLists.txt under
+    checksum/, by its path from there."""
     flags = {}
-    text = (CHECKSUM / "CMakeLists.txt").read_text()
-    for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", text):
-        flags[source] = words.split()
+    for lists in CHECKSUM.rglob("CMakeLists.txt"):
+        folder = lists.parent.relative_to(CHECKSUM)
+        for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", lists.read_text()):
+            flags[(folder / source).as_posix()] = words.split()
     return flags
 
 
-def assembly(source, flags):
-    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
+def assembly(cxx, source, flags):
+    command = [cxx, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
@@ -81,7 +107,7 @@ def demangle(names):
     return dict(zip(names, result.stdout.split("\n")))
 
 
-def function_body(asm, function):
+def function_body(asm, function, target):
     """The instruction lines of `function` (demangled name, no arguments),
     or of the function it hands over to by a tail call."""
     lines = asm.splitlines()
@@ -95,7 +121,7 @@ def function_body(asm, function):
     for label in labels:
         if names.get(label, "").split("(")[0] == function:
             body = body_at(label)
-            calls = [line.split()[1] for line in body if re.match(r"^\tb\s+[_A-Za-z]", line)]
+            calls = [line.split()[1].split("@")[0] for line in body if re.match(target["tail_call"], line)]
             if len(calls) == 1 and calls[0] in labels and not any(re.match(r"^\.L\d+:$", line) for line in body):
                 return body_at(calls[0])
             return body
@@ -106,19 +132,34 @@ def mnemonic(line):
     return re.sub(r"2$", "", line.split()[0])
 
 
-def main_loop(body, key):
+def main_loop(body, key, target):
     """The innermost loop (a label with a conditional branch back to it, no
-    other loop inside, and no return) that `key` tells, as KERNELS says."""
+    other loop inside, and no return) that `key` tells, as KERNELS says. A
+    branch may also go back through a block of its own that ends with a
+    jump back (GCC places some s390x loops so): its instructions count as
+    the loop's."""
     positions = {line[:-1]: i for i, line in enumerate(body) if re.match(r"^\.L\w+:$", line)}
+    instruction = lambda line: line.startswith("\t") and not line.startswith("\t.")
+
+    def back_through(label):
+        """The instructions of the block at `label` and the label it jumps
+        back to, where that block is a few instructions and a jump."""
+        following = itertools.takewhile(lambda line: not line.endswith(":"), body[positions[label] + 1:])
+        block = [line for line in following if instruction(line)][:4]
+        jump = re.match(rf"^\t(?:{target['jump']})\s+(\.L\w+)$", block[-1]) if block and target["jump"] else None
+        return (block[:-1], jump.group(1)) if jump and jump.group(1) in positions else ([], label)
+
     loops = []
     for end, line in enumerate(body):
-        match = re.match(r"^\s+(b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z)\s+(?:.*,\s*)?(\.L\w+)$", line)
-        if match and match.group(2) in positions and positions[match.group(2)] < end:
-            if not any("\tret" in line for line in body[positions[match.group(2)]:end]):
-                loops.append((positions[match.group(2)], end))
-    innermost = [(s, e) for s, e in loops if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2 in loops)]
-    instructions = [[line for line in body[s + 1:e + 1] if line.startswith("\t") and not line.startswith("\t.")]
-                    for s, e in innermost]
+        match = re.match(rf"^\s+({target['branch']})\s+(?:.*,\s*)?(\.L\w+)$", line)
+        if not match or match.group(2) not in positions:
+            continue
+        extra, start = back_through(match.group(2)) if positions[match.group(2)] > end else ([], match.group(2))
+        if positions[start] < end and not any(re.match(target["ret"], line) for line in body[positions[start]:end]):
+            loops.append((positions[start], end, extra))
+    innermost = [(s, e, x) for s, e, x in loops
+                 if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2, _ in loops)]
+    instructions = [[line for line in body[s + 1:e + 1] if instruction(line)] + x for s, e, x in innermost]
     if key is None:
         return max(instructions, key=len)
     found = [loop for loop in instructions
@@ -128,11 +169,12 @@ def main_loop(body, key):
     return found[0]
 
 
-def mca(loop, cpu):
+def mca(loop, cpu, target):
     with tempfile.NamedTemporaryFile("w", suffix=".s") as source:
         source.write("\n".join(loop) + "\n")
         source.flush()
-        command = ["llvm-mca", "-mtriple=aarch64", f"-mcpu={cpu}", f"-mattr={MCA_ATTRIBUTES}",
+        attributes = [f"-mattr={target['attributes']}"] if target["attributes"] else []
+        command = ["llvm-mca", f"-mtriple={target['triple']}", f"-mcpu={cpu}", *attributes,
                    "-iterations=500", "-instruction-info", source.name]
         return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
@@ -161,26 +203,29 @@ def estimate(report):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--cpus", default=",".join(DEFAULT_CPUS))
+    parser.add_argument("--target", choices=sorted(TARGETS), default="arm64")
+    parser.add_argument("--cpus", help="CPU models, comma-separated (default: the target's)")
     parser.add_argument("--show-loops", action="store_true", help="print each measured loop")
     args = parser.parse_args()
-    for tool in (CXX, "llvm-mca", "c++filt"):
+    target = TARGETS[args.target]
+    for tool in (target["cxx"], "llvm-mca", "c++filt"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed")
-    cpus = args.cpus.split(",")
+    cpus = args.cpus.split(",") if args.cpus else target["cpus"]
     flags = unit_flags()
     print("Estimates by llvm-mca, bytes per cycle of each main loop; in brackets the")
     print("instruction that limits it, the bound that its throughput sets, and the")
     print("estimate as a share of that bound.\n")
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
-    for name, source, function, pass_bytes, key in KERNELS:
-        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"])), function), key)
+    for name, source, function, pass_bytes, key in target["kernels"]:
+        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]))
+        loop = main_loop(function_body(unit, function, target), key, target)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []
         for cpu in cpus:
-            cycles, limiting, bound = estimate(mca(loop, cpu))
+            cycles, limiting, bound = estimate(mca(loop, cpu, target))
             cells.append(f"{pass_bytes / cycles:.2f} ({limiting} {pass_bytes / bound:.2f}, {bound / cycles:.0%})")
         print(f"| {name} | {pass_bytes} | {' | '.join(cells)} |")
 
