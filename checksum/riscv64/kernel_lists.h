@@ -28,9 +28,9 @@
 namespace riscv64 {
 
 // The HWCAP bit of a single-letter extension is its letter's place in the
-// alphabet (<asm/hwcap.h>, fixed by the kernel's ABI). Linux sets V only
-// for the ratified vector extension (1.0), and only where it lets this
-// process use the vector registers.
+// alphabet (<asm/hwcap.h>, fixed by the kernel's ABI). Linux sets V for
+// the ratified vector extension (1.0) only (older drafts have names of their
+// own), and only where it saves the vector registers itself.
 enum hwcap : unsigned long {
     hwcap_v = 1UL << ('V' - 'A'),
 };
