@@ -3,13 +3,17 @@
 //
 // Over a run of n bytes in blocks of 64, A gains the sum of the bytes and B
 // gains n * A, plus 64 times the sum of each block counted once for every
-// block after it, plus each block's bytes weighted 64 down to 1. The runs
-// are as long as the 32-bit sums allow from any state (adler32_bounds.h), so
-// the modulus is taken once per run; the bytes after the last block go to
-// the portable kernel.
+// block after it, plus each block's bytes weighted 64 down to 1. Each block
+// adds its sum to 32-bit lanes (VSUMB) and each of its bytes to a 16-bit
+// column of its place in the block (the even and odd multiply-adds by one);
+// the columns are weighted once, at the end of the run. The runs are as
+// long as the 32-bit sums allow from any state (adler32_bounds.h), so the
+// modulus is taken once per run; the bytes after the last block go to the
+// portable kernel.
 #include <vecintrin.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "adler32_bounds.h"
 #include "kernel_lists.h"
@@ -20,47 +24,58 @@ using bytes = __vector unsigned char;
 using halfwords = __vector unsigned short;
 using words = __vector unsigned int;
 
-constexpr std::size_t block_bytes = 64;
+constexpr std::size_t block_bytes = 64, vectors = block_bytes / 16;
 constexpr std::size_t run_bytes = adler32_bounds::longest_run / block_bytes * block_bytes;
 
-// The weights of the bytes of the block's vector `at`, 16 bytes from the
-// block's start on: 64 - at - lane.
-constexpr bytes weights(unsigned at)
+// A column's 16-bit sum over the longest run: every byte 255.
+static_assert(run_bytes / block_bytes * 255 < 0x10000);
+
+// The weights of the even (`odd` 0) or odd bytes of the block's vector
+// `at`: byte 16 at + lane weighs 64 - 16 at - lane.
+halfwords weights(std::size_t at, unsigned odd)
 {
-    bytes w{};
-    for (unsigned lane = 0; lane < 16; ++lane)
-        w[lane] = static_cast<unsigned char>(block_bytes - at - lane);
+    halfwords w{};
+    for (unsigned lane = 0; lane < 8; ++lane)
+        w[lane] = static_cast<unsigned short>(block_bytes - 16 * at - 2 * lane - odd);
     return w;
 }
 
-// Two vectors' bytes times their weights, in 16-bit lanes: the largest,
-// 255 * (64 + 63 + 48 + 47), stays below 2^16.
-static_assert(255 * (2 * block_bytes - 1 + 2 * block_bytes - 33) < 0x10000);
-halfwords weighted_pair(bytes first, bytes first_weights, bytes second, bytes second_weights)
-{
-    const halfwords even = vec_meadd(second, second_weights, vec_mule(first, first_weights));
-    return vec_moadd(second, second_weights, vec_moadd(first, first_weights, even));
-}
-
 std::uint32_t total(words v) { return v[0] + v[1] + v[2] + v[3]; }
+
+// f(i) for each vector i of a block, i a compile-time constant, so that the
+// columns stay in registers.
+template <typename F>
+[[gnu::always_inline]] inline void each_vector(F f)
+{
+    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
+        std::make_index_sequence<vectors>{});
+}
 
 } // namespace
 
 std::uint32_t s390x::adler32_vector(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
-    const bytes no_bytes = vec_splats(static_cast<unsigned char>(0));
-    const halfwords no_halfwords = vec_splats(static_cast<unsigned short>(0));
-    const bytes w0 = weights(0), w1 = weights(16), w2 = weights(32), w3 = weights(48);
+    const bytes ones = vec_splats(static_cast<unsigned char>(1)), no_bytes = vec_splats(static_cast<unsigned char>(0));
     while (length >= block_bytes) {
         const std::size_t run = std::min(length, run_bytes) / block_bytes * block_bytes;
+        const halfwords no_halfwords = vec_splats(static_cast<unsigned short>(0));
         words sums = vec_splats(0U), earlier_sums = sums, weighted = sums;
+        halfwords even[vectors], odd[vectors];
+        each_vector([&](auto i) { even[i] = odd[i] = no_halfwords; });
         for (const unsigned char *end = data + run; data != end; data += block_bytes) {
-            const bytes v0 = vec_xl(0, data), v1 = vec_xl(16, data), v2 = vec_xl(32, data), v3 = vec_xl(48, data);
             earlier_sums += sums;
-            sums += vec_sum4(v0, no_bytes) + vec_sum4(v1, no_bytes) + vec_sum4(v2, no_bytes) + vec_sum4(v3, no_bytes);
-            weighted += vec_sum4(weighted_pair(v0, w0, v1, w1), no_halfwords) +
-                        vec_sum4(weighted_pair(v2, w2, v3, w3), no_halfwords);
+            each_vector([&](auto i) {
+                const bytes v = vec_xl(16 * i, data);
+                sums += vec_sum4(v, no_bytes);
+                even[i] = vec_meadd(v, ones, even[i]);
+                odd[i] = vec_moadd(v, ones, odd[i]);
+            });
         }
+        each_vector([&](auto i) {
+            const halfwords even_weights = weights(i, 0), odd_weights = weights(i, 1);
+            weighted = vec_moadd(odd[i], odd_weights, vec_meadd(odd[i], odd_weights, weighted));
+            weighted = vec_moadd(even[i], even_weights, vec_meadd(even[i], even_weights, weighted));
+        });
         std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
         b += static_cast<std::uint32_t>(run) * a + block_bytes * total(earlier_sums) + total(weighted);
         a += total(sums);
