@@ -15,13 +15,21 @@
 // of four their 16-bit sums and one of eight the 32-bit ones.
 //
 // GCC 12 has no vector intrinsics, so one assembly statement does a whole
-// run and keeps every vector value in it. The compiler allocates no vector
-// register itself, and the calling convention preserves none of them nor
-// vl and vtype across a call, so none needs declaring.
+// run and keeps every vector value in it. GCC 12 allocates no vector
+// register itself and knows none by name; clang does both, so there they
+// are declared clobbered.
 #include <algorithm>
 
 #include "adler32_bounds.h"
 #include "kernel_lists.h"
+
+#if defined(__clang__)
+#define VECTOR_REGISTERS                                                                                                 \
+    , "v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16", "v17", \
+        "v18", "v19", "v20", "v21", "v22", "v23", "v24", "v25", "v26", "v27", "v28", "v29", "v30", "v31"
+#else
+#define VECTOR_REGISTERS
+#endif
 
 namespace {
 
@@ -72,7 +80,7 @@ run_sums sum_run(const unsigned char *data, std::size_t blocks)
         : [data] "+r"(data), [blocks] "+r"(blocks), [bytes] "=r"(sums.bytes), [earlier] "=r"(sums.earlier),
           [weighted] "=r"(sums.weighted)
         : [lanes] "r"(block_bytes)
-        : "memory");
+        : "memory" VECTOR_REGISTERS);
     return sums;
 }
 
