@@ -63,7 +63,7 @@ S390X_KERNELS = [
     ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c vgfm", "s390x/crc_vgfm.cpp", "s390x::crc16c_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
     ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
-    ("adler32 vector", "s390x/adler32_vector.cpp", "s390x::adler32_vector", 64, {"vsumb": 4}),
+    ("adler32 vector", "s390x/adler32_vector.cpp", "vector_step::run", 64, {"vsumb": 4}),
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
@@ -97,8 +97,8 @@ def unit_flags():
     return flags
 
 
-def assembly(cxx, source, flags):
-    command = [cxx, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
+def assembly(cxx, source, flags, built):
+    command = [cxx, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, *built, str(CHECKSUM / source)]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
@@ -108,8 +108,9 @@ def demangle(names):
 
 
 def function_body(asm, function, target):
-    """The instruction lines of `function` (demangled name, no arguments),
-    or of the function it hands over to by a tail call."""
+    """The instruction lines of `function` (demangled name, no arguments,
+    no unnamed namespace), or of the function it hands over to by a tail
+    call."""
     lines = asm.splitlines()
     labels = [line[:-1] for line in lines if re.match(r"^[_A-Za-z][\w.$]*:$", line)]
     names = demangle(labels)
@@ -119,7 +120,7 @@ def function_body(asm, function, target):
         return list(itertools.takewhile(lambda line: not line.startswith("\t.size"), lines[start + 1:]))
 
     for label in labels:
-        if names.get(label, "").split("(")[0] == function:
+        if names.get(label, "").replace("(anonymous namespace)::", "").split("(")[0] == function:
             body = body_at(label)
             calls = [line.split()[1].split("@")[0] for line in body if re.match(target["tail_call"], line)]
             if len(calls) == 1 and calls[0] in labels and not any(re.match(r"^\.L\d+:$", line) for line in body):
@@ -213,13 +214,17 @@ def main():
             sys.exit(f"{tool} is needed")
     cpus = args.cpus.split(",") if args.cpus else target["cpus"]
     flags = unit_flags()
+    # Every unit counts as built (TARVO_KERNEL_<STEM>, as cmake/KernelUnits.cmake defines it),
+    # and the target's page is the one the engines include (checksum/CMakeLists.txt).
+    built = [f"-DTARVO_KERNEL_{pathlib.Path(source).stem.upper()}=1" for source in flags]
+    built.append(f'-DTARVO_CPU_PAGE="{args.target}/cpu.h"')
     print("Estimates by llvm-mca, bytes per cycle of each main loop; in brackets the")
     print("instruction that limits it, the bound that its throughput sets, and the")
     print("estimate as a share of that bound.\n")
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes, key in target["kernels"]:
-        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]))
+        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]), built)
         loop = main_loop(function_body(unit, function, target), key, target)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)

@@ -1,8 +1,8 @@
 #include "crc16c.h"
 
-#include "architecture.h"
 #include "kernels.h"
 #include "slicing.h"
+#include "this_cpu.h"
 
 // The kernels run in the augmented form itself, so update_crc16c hands the
 // register through unchanged. finalize_crc16c divides the last 16 message
@@ -26,5 +26,5 @@ std::uint32_t finalize_crc16c(std::uint32_t reg)
     // reg * x^16 mod G, a byte of reg at a time. The first bit step would
     // drop bits 16-31, should a caller leave any there; so does the mask.
     reg &= 0xFFFF;
-    return slicing::crc16c[1][reg >> 8] ^ slicing::crc16c[0][reg & 0xFF];
+    return slicing::crc16c.at[1][reg >> 8] ^ slicing::crc16c.at[0][reg & 0xFF];
 }

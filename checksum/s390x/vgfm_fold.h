@@ -1,157 +1,92 @@
 #pragma once
-// CRC folding with the vector facility's Galois-field multiply-sum, for the
-// crc_vgfm unit; the mathematics is in ../folding.h. Everything here has
-// internal linkage, so that only the unit built with the vector flags has
-// it.
-//
-// VGFMG multiplies the two 64-bit elements of one vector by those of
-// another, carry-less, and adds the two products: the fold of a block by
-// one instruction, and VGFMAG adds the next block in too. The registers are
-// big-endian, element 0 the high half of the 128-bit value. The multipliers
-// of folding.h are for the block as a 128-bit number; each CRC's load gives
-// that number (see reflected_crc32 and augmented_crc16c), so the products
-// are the same numbers as on any other processor. Whole blocks are folded,
-// eight side by side from 128 bytes on, four from 64, then one at a time;
-// the last block is reduced with multiplications (Barrett), and the bytes
-// after it, fewer than a block, go to the portable kernel, as do inputs
-// shorter than a block.
-
-#include <vecintrin.h>
+// The s390x fold driver: CRC folding with VGFMAG over the vectors of
+// vectors.h and the CRC orders of crc_orders.h, for the unit of both CRCs.
+// Its u32x4 are those of the x86 and arm64 drivers:
+//   tier<lanes>               lanes blocks side by side, a stride of
+//                             16 * lanes bytes;
+//   fold_lanes<Order, Tier>   the input folded a stride at a time and the
+//                             lanes narrowed to one block;
+//   first_block<Order>        the first block taken as it is;
+//   fold_blocks<Order, Tiers> every whole block, into one;
+//   fold<Order, Tiers>        a whole kernel (../fold_frame.h): short inputs,
+//                             fold_blocks, the tail appended, the block
+//                             reduced.
+// The lanes are indexed by constants (each_index), so that GCC keeps them in
+// registers. Internal linkage, as vectors.h.
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
-#include "folding.h"
-#include "kernels.h"
+#include "fold_frame.h"
+#include "s390x/crc_orders.h"
+#include "s390x/vectors.h"
 
 namespace {
 
-using bytes = __vector unsigned char;
-using halves = __vector unsigned long long;
-
-using folding::multipliers;
-
-// A fold's multipliers as the block's halves take them: the high half H
-// (element 0) first.
-halves broadcast(multipliers m) { return halves{m.high, m.low}; }
-
-// The 128-bit carry-less product of a and b, as {high, low}.
-halves product(std::uint64_t a, std::uint64_t b) { return (halves)vec_gfmsum_128(halves{0, a}, halves{0, b}); }
-
-// block * x^D + next, with `by` the multipliers for D.
-bytes fold(bytes block, halves by, bytes next) { return vec_gfmsum_accum_128((halves)block, by, next); }
-
-// The reflected CRC-32 takes a block as a little-endian load has it, its
-// first byte in the low bits: the bytes reversed.
-struct reflected_crc32 : folding::crc32 {
-    static bytes load(const unsigned char *at)
-    {
-        const bytes reverse = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-        const bytes block = vec_xl(0, at);
-        return vec_perm(block, block, reverse);
-    }
-
-    // XORed into the first four message bytes, the low 32 bits.
-    static bytes initial(std::uint32_t reg) { return (bytes)halves{0, reg}; }
-
-    // The block to the register (folding.h): H, the low 64 bits, times
-    // x^96 mod G plus L moved down by 64 bits leaves T of 96 bits, in the
-    // low element and the top 32 bits of the high one; Barrett takes T mod
-    // G, in bits 64 to 95.
-    static std::uint32_t reduce(bytes block)
-    {
-        const halves b = (halves)block;
-        const halves t = (halves)vec_gfmsum_accum_128(b, halves{0, fold_by(64).low}, (bytes)halves{0, b[0]});
-        const halves quotient = product(t[1], barrett_quotient);
-        const halves remainder = (halves)vec_gfmsum_accum_128(quotient, halves{0, barrett_generator}, (bytes)t);
-        return static_cast<std::uint32_t>(remainder[0]);
-    }
-
-    static std::uint32_t rest(std::uint32_t reg, const unsigned char *data, std::size_t length)
-    {
-        return crc32_kernels::portable(reg, data, length);
-    }
+template <std::size_t lane_count>
+struct tier {
+    static constexpr std::size_t lanes = lane_count, stride = 16 * lanes;
 };
 
-// The CRC-16 takes a block with its first byte in the top bits, as a
-// big-endian load has it.
-struct augmented_crc16c : folding::crc16c {
-    static bytes load(const unsigned char *at) { return vec_xl(0, at); }
-
-    // R * x^128 mod G, folded into the low 32 bits of the first block.
-    static bytes initial(std::uint32_t reg) { return (bytes)product(reg, ahead[16]); }
-
-    // The block to the register B mod G (folding.h): the two 32-bit
-    // quarters of the high half times x^96 and x^64 mod G, onto the low
-    // half, leave U of 64 bits, and Barrett takes U mod G.
-    static std::uint32_t reduce(bytes block)
-    {
-        const halves b = (halves)block;
-        const halves quarters = {b[0] >> 32, b[0] & 0xFFFFFFFF};
-        const halves by = {reduce_high_half.high, reduce_high_half.low};
-        const std::uint64_t u = ((halves)vec_gfmsum_accum_128(quarters, by, block))[1];
-        const std::uint64_t quotient = product(u, barrett_quotient)[0];
-        return static_cast<std::uint32_t>((u ^ product(quotient, barrett_generator)[1]) & 0xFFFF);
-    }
-
-    static std::uint32_t rest(std::uint32_t reg, const unsigned char *data, std::size_t length)
-    {
-        return crc16c_kernels::portable(reg, data, length);
-    }
+// What is left of an input after its first bytes were folded into `block`.
+struct folded {
+    u8x16 block;
+    const unsigned char *data;
+    std::size_t length;
 };
 
-// f(i) for each lane i, i a compile-time constant, so that the blocks stay
-// in registers.
-template <std::size_t lanes, typename F>
-[[gnu::always_inline]] inline void each_lane(F f)
+// Folds the tier's lanes while a stride remains and returns them as one
+// block, each lane moved onto the last by its own distance. The input must
+// be a stride long at least.
+template <typename Order, typename Tier>
+folded fold_lanes(u8x16 initial, const unsigned char *data, std::size_t length)
 {
-    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
-        std::make_index_sequence<lanes>{});
+    constexpr std::size_t lanes = Tier::lanes;
+    u8x16 sum[lanes];
+    each_index<lanes>([&](auto i) { sum[i.value] = Order::load(data + 16 * i.value); });
+    sum[0] ^= initial;
+    constexpr multipliers across_lanes = Order::fold_by(128 * lanes);
+    const u64x2 by = vector128::broadcast(across_lanes);
+    for (data += Tier::stride, length -= Tier::stride; length >= Tier::stride; data += Tier::stride, length -= Tier::stride)
+        each_index<lanes>([&](auto i) { sum[i.value] = vector128::fold(sum[i.value], by, Order::load(data + 16 * i.value)); });
+    u8x16 block = sum[lanes - 1];
+    each_index<lanes - 1>([&](auto i) {
+        constexpr multipliers onto_last = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i.value)));
+        block = vector128::fold(sum[i.value], vector128::broadcast(onto_last), block);
+    });
+    return {block, data, length};
 }
 
-// Folds `lanes` blocks side by side while that many remain, the register
-// `state` entering the first, and returns them moved onto one: each by its
-// distance from the last. Needs 16 * lanes bytes at least; leaves `data`
-// and `length` after the blocks it took.
-template <typename Order, std::size_t lanes>
-bytes fold_lanes(std::uint32_t state, const unsigned char *&data, std::size_t &length)
+template <typename Order>
+folded first_block(u8x16 initial, const unsigned char *data, std::size_t length)
 {
-    bytes sum[lanes];
-    each_lane<lanes>([&](auto i) { sum[i] = Order::load(data + 16 * i); });
-    sum[0] ^= Order::initial(state);
-    const halves across_lanes = broadcast(Order::fold_by(128 * lanes));
-    for (data += 16 * lanes, length -= 16 * lanes; length >= 16 * lanes; data += 16 * lanes, length -= 16 * lanes)
-        each_lane<lanes>([&](auto i) { sum[i] = fold(sum[i], across_lanes, Order::load(data + 16 * i)); });
-    bytes block = sum[lanes - 1];
-    each_lane<lanes - 1>([&](auto i) {
-        constexpr multipliers onto_last = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
-        block = fold(sum[i], broadcast(onto_last), block);
-    });
-    return block;
+    return {Order::load(data) ^ initial, data + 16, length - 16};
+}
+
+// Every whole 16-byte block of an input of 16 bytes or more: the widest
+// tier whose stride the input reaches, so that the products overlap, or the
+// first block as it is; then one block at a time. Leaves fewer than 16
+// bytes.
+template <typename Order, typename... Tiers>
+folded fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
+{
+    const u8x16 initial = Order::initial(state);
+    folded f{};
+    if (!((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(initial, data, length), true)) || ...))
+        f = first_block<Order>(initial, data, length);
+    constexpr multipliers across_block = Order::fold_by(128);
+    for (; f.length >= 16; f.data += 16, f.length -= 16)
+        f.block = vector128::fold(f.block, vector128::broadcast(across_block), Order::load(f.data));
+    return f;
 }
 
 // A whole kernel: the register `state` and `length` bytes at `data` to the
-// new register.
-template <typename Order>
-std::uint32_t fold_crc(std::uint32_t state, const unsigned char *data, std::size_t length)
+// new register, with the tiers given, widest first (../fold_frame.h).
+template <typename Order, typename... Tiers>
+std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
-    if (length < 16)
-        return Order::rest(state, data, length);
-    bytes block;
-    if (length >= 128)
-        block = fold_lanes<Order, 8>(state, data, length);
-    else if (length >= 64)
-        block = fold_lanes<Order, 4>(state, data, length);
-    else {
-        block = Order::load(data) ^ Order::initial(state);
-        data += 16;
-        length -= 16;
-    }
-    constexpr multipliers across_block = Order::fold_by(128);
-    for (; length >= 16; data += 16, length -= 16)
-        block = fold(block, broadcast(across_block), Order::load(data));
-    return Order::rest(Order::reduce(block), data, length);
+    return fold_frame<Order>(state, data, length, [](std::uint32_t s, const unsigned char *d, std::size_t n)
+                                                      __attribute__((always_inline)) { return fold_blocks<Order, Tiers...>(s, d, n); });
 }
 
 } // namespace

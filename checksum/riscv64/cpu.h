@@ -1,9 +1,11 @@
 #pragma once
-// The 64-bit RISC-V kernels of the engines, each built in its own unit with
-// the extensions it names, the run-time check that this CPU and its kernel
-// offer them, and the lists the engines choose from (../architecture.h).
-// Contracts as in ../kernels.h. A kernel whose unit the compiler could not
-// build is left out of its list: TARVO_KERNEL_<unit> tells which were built.
+// The 64-bit RISC-V page: the run-time check that this CPU and its kernel
+// offer the vector extension, the kernels' entry points, each built in its
+// own unit with the flags CMakeLists.txt gives it, and the lists the
+// engines choose from, best first (../this_cpu.h). Contracts as in
+// ../kernels.h. A kernel whose unit the compiler could not build (its flags
+// refused) is left out of its list: TARVO_KERNEL_<unit> tells which were
+// built.
 //
 // Only what the auxiliary vector can tell is used: its HWCAP bits name the
 // single-letter extensions, V among them. Zbc, the carry-less
@@ -20,7 +22,7 @@
 #include "kernels.h"
 
 #if !defined(__riscv) || __riscv_xlen != 64
-#error "the riscv64 kernels are built for 64-bit RISC-V only (checksum/CMakeLists.txt chooses them)"
+#error "the riscv64 kernels are built for 64-bit RISC-V only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
 #include <sys/auxv.h>
@@ -49,9 +51,7 @@ inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
 inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
 
 inline constexpr std::array adler32{
-#if defined(TARVO_KERNEL_ADLER32_RVV)
-    kernel{"rvv", riscv64::adler32_rvv, riscv64::has_vector},
-#endif
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_RVV, kernel{"rvv", riscv64::adler32_rvv, riscv64::has_vector})
     portable_kernel<adler32_kernels::portable>,
 };
 
