@@ -37,10 +37,10 @@ struct reflected_crc32 : folding::crc32 {
     static u8x16 initial(std::uint32_t reg) { return (u8x16)u64x2{0, reg}; }
 
     // Lane i of the block holds message byte 15 - i. Moving the block on
-    // by t bytes, lane i takes lane i - t, and the t lanes freed at the
-    // bottom take the tail reversed; the block's top t lanes are pushed
-    // out to the bottom of a block 128 bits ahead. One index, i - t mod 32,
-    // does all three.
+    // by t bytes, lane i takes lane i - t, the first t lanes, freed, take
+    // the tail reversed, and the block's last t lanes (its first t message
+    // bytes) are pushed out into the first t lanes of a block 128 bits
+    // ahead. One index, i - t mod 32, does all three.
     static u8x16 append(u8x16 block, const unsigned char *end, std::size_t tail)
     {
         const u8x16 from = lane_numbers - vec_splats(static_cast<unsigned char>(tail));
@@ -95,9 +95,9 @@ struct augmented_crc16c : folding::crc16c {
     }
 
     // Lane i of the block holds message byte i. Moving the block on by t
-    // bytes, lane i takes lane i + t, the t lanes freed at the top take the
-    // tail, and the block's top t lanes are pushed out to the bottom of a
-    // block 128 bits ahead. One index, i + t, does all three.
+    // bytes, lane i takes lane i + t, the last t lanes, freed, take the
+    // tail, and the block's first t lanes are pushed out into the last t
+    // lanes of a block 128 bits ahead. One index, i + t, does all three.
     static u8x16 append(u8x16 block, const unsigned char *end, std::size_t tail)
     {
         const u8x16 from = lane_numbers + vec_splats(static_cast<unsigned char>(tail));
