@@ -1,6 +1,7 @@
 #pragma once
 // The two CRCs as the 64-bit ARM folding kernels see them (the mathematics
 // is in ../folding.h). Each order offers, as the x86 orders do:
+//   block_vector                   its vectors, for ../block_fold.h;
 //   fold_from                      the shortest input that is folded;
 //   load(at)                       the 16 bytes at `at` as the folding wants
 //                                  them: as they lie for CRC-32, reversed
@@ -31,6 +32,7 @@
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
+    using block_vector = vector128;
     // Below eight blocks the CRC32 instructions are as fast as folding, and
     // need no setup.
     static constexpr std::size_t fold_from = 128;
@@ -87,6 +89,7 @@ struct reflected_crc32 : folding::crc32 {
 };
 
 struct augmented_crc16c : folding::crc16c {
+    using block_vector = vector128;
     static constexpr std::size_t fold_from = 16;
 
     static uint8x16_t load(const unsigned char *at) { return vector128::reverse_bytes(vld1q_u8(at)); }

@@ -6,6 +6,7 @@
 // are weighted once, at the end of the run. The last bytes go 16 at a time,
 // the final ones loaded with VLL, which reads no byte past them.
 #include "adler32_runs.h"
+#include "each_lane.h"
 #include "s390x/cpu.h"
 #include "s390x/vectors.h"
 
@@ -48,17 +49,17 @@ struct vector_step {
         const u8x16 ones = vec_splats(static_cast<unsigned char>(1)), no_bytes = vec_splats(static_cast<unsigned char>(0));
         u32x4 sums = vec_splats(0U), earlier_sums = sums, weighted = sums;
         u16x8 even[vectors_per_block], odd[vectors_per_block];
-        each_index<vectors_per_block>([&](auto i) { even[i.value] = odd[i.value] = vec_splats(static_cast<unsigned short>(0)); });
+        each_lane<vectors_per_block>([&](auto i) { even[i.value] = odd[i.value] = vec_splats(static_cast<unsigned short>(0)); });
         for (const unsigned char *end = data + bytes; data != end; data += block_bytes) {
             earlier_sums += sums;
-            each_index<vectors_per_block>([&](auto i) {
+            each_lane<vectors_per_block>([&](auto i) {
                 const u8x16 v = vec_xl(static_cast<long>(16 * i.value), data);
                 sums += vec_sum4(v, no_bytes);
                 even[i.value] = vec_meadd(v, ones, even[i.value]);
                 odd[i.value] = vec_moadd(v, ones, odd[i.value]);
             });
         }
-        each_index<vectors_per_block>([&](auto i) {
+        each_lane<vectors_per_block>([&](auto i) {
             const u16x8 even_weights = weights(block_bytes, i.value, 0), odd_weights = weights(block_bytes, i.value, 1);
             weighted = vec_moadd(even[i.value], even_weights, vec_meadd(even[i.value], even_weights, weighted));
             weighted = vec_moadd(odd[i.value], odd_weights, vec_meadd(odd[i.value], odd_weights, weighted));

@@ -1,6 +1,7 @@
 #pragma once
 // The two CRCs as the s390x folding kernels see them (the mathematics is in
 // ../folding.h). Each order offers, as the x86 and arm64 orders do:
+//   block_vector                   its vectors, for ../block_fold.h;
 //   fold_from                      the shortest input that is folded;
 //   load(at)                       the 16 bytes at `at` as the folding wants
 //                                  them;
@@ -29,6 +30,7 @@ namespace {
 // The reflected CRC-32 takes a block as a little-endian load has it, its
 // first byte in the low bits: the bytes reversed.
 struct reflected_crc32 : folding::crc32 {
+    using block_vector = vector128;
     static constexpr std::size_t fold_from = 16;
 
     static u8x16 load(const unsigned char *at) { return vector128::reverse_bytes(vec_xl(0, at)); }
@@ -83,6 +85,7 @@ struct reflected_crc32 : folding::crc32 {
 // The CRC-16 takes a block with its first byte in the top bits, as a
 // big-endian load has it.
 struct augmented_crc16c : folding::crc16c {
+    using block_vector = vector128;
     static constexpr std::size_t fold_from = 16;
 
     static u8x16 load(const unsigned char *at) { return vec_xl(0, at); }

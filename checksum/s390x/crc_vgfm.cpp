@@ -1,7 +1,8 @@
 // Both CRCs folded with VGFM: eight blocks side by side from 128 bytes, four
 // from 64.
+#include "block_fold.h"
 #include "s390x/cpu.h"
-#include "s390x/vgfm_fold.h"
+#include "s390x/crc_orders.h"
 
 std::uint32_t s390x::crc32_vgfm(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "folding.h"
 
@@ -43,24 +42,15 @@ struct vector128 {
         return vec_perm(v, v, reverse);
     }
 
-    // A fold's multipliers as a block's u64x2 take them: the high half H
+    // A fold's multipliers as a block's halves take them: the high half H
     // (element 0) first.
     static u64x2 broadcast(multipliers m) { return u64x2{m.high, m.low}; }
 
     // block * x^D + next, with `by` the multipliers for D: VGFMAG
-    // multiplies both u64x2 and adds the products and `next` in one.
+    // multiplies both halves and adds the products and `next` in one.
     static vector fold(vector block, u64x2 by, vector next) { return vec_gfmsum_accum_128((u64x2)block, by, next); }
 };
 
 inline std::uint32_t total(u32x4 v) { return v[0] + v[1] + v[2] + v[3]; }
-
-// f(i) for each i below `count`, i a compile-time constant (its `value`),
-// so that arrays indexed by it stay in registers.
-template <std::size_t count, typename F>
-[[gnu::always_inline]] inline void each_index(F f)
-{
-    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
-        std::make_index_sequence<count>{});
-}
 
 } // namespace
