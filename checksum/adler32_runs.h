@@ -73,16 +73,23 @@ inline void add_bytes(sums &s, const unsigned char *data, std::size_t length)
 //   last(s, start, data, length) adds the last `length` bytes at `data` (1
 //                                to V - 1) to the sums, unreduced; `start`
 //                                is where the input began, for loads that
-//                                reach back.
+//                                reach back;
+//   few_bytes (optional)         inputs shorter than this go byte by byte,
+//                                before the step is set up.
 template <class Step>
 std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
     constexpr std::size_t block = Step::block_bytes, run_bytes = longest_run / block * block;
     if (length == 0)
         return adler;
+    sums s{adler & 0xFFFF, adler >> 16};
+    if constexpr (requires { Step::few_bytes; })
+        if (length < Step::few_bytes) {
+            add_bytes(s, data, length);
+            return (s.b % modulus) << 16 | s.a % modulus;
+        }
     const unsigned char *const start = data;
     const Step step{};
-    sums s{adler & 0xFFFF, adler >> 16};
     while (length >= block) {
         // (No std::min: its copy would have external linkage.)
         const std::size_t bytes = (length < run_bytes ? length : run_bytes) / block * block;

@@ -17,7 +17,7 @@ std::uint32_t sum_lanes(__m512i v)
 // to 1 by one dot-product instruction. Two weighted sums, for even and odd
 // vectors, keep that instruction's latency off the critical path.
 struct avx512_step {
-    static constexpr std::size_t block_bytes = 64;
+    static constexpr std::size_t block_bytes = 64, few_bytes = x86_few_bytes;
 
     static __m512i weights()
     {
@@ -55,10 +55,6 @@ struct avx512_step {
     // (64 - length) times their sum.
     static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
     {
-        if (bytes < few_bytes) {
-            adler32_runs::add_bytes(s, at, bytes);
-            return;
-        }
         const __m512i zero = _mm512_setzero_si512();
         const __m512i v = _mm512_maskz_loadu_epi8((std::uint64_t{1} << bytes) - 1, at);
         const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(v, zero));
