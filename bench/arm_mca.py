@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Speed estimates of the ARM kernels, 64-bit and 32-bit, and of the s390x
-kernels, without that hardware.
+"""Speed estimates of the ARM kernels, 64-bit and 32-bit, and of the POWER
+and s390x kernels, without that hardware.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
 tarvo_add_kernel_unit line in the CMakeLists.txt under checksum/), takes the
@@ -10,14 +10,15 @@ llvm-mca estimates it, the instruction that loads the loop's busiest pipe,
 and the bound that pipe's throughput sets. The portable kernels are measured
 the same way.
 
-These are estimates of a model, not measurements. On an ARM or s390x
-machine, build with `cmake --workflow --preset default` and run
+These are estimates of a model, not measurements. On an ARM, POWER or
+s390x machine, build with `cmake --workflow --preset default` and run
 build/bin/engines_bench for real figures.
 
-Usage: bench/arm_mca.py [--target arm64|arm32|s390x] [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Usage: bench/arm_mca.py [--target arm64|arm32|power|s390x] [--cpus apple-m1,cortex-a57,...] [--show-loops]
 Needs llvm-mca (Debian: llvm) and the target's cross compiler:
 aarch64-linux-gnu-g++ (g++-aarch64-linux-gnu) for arm64,
 arm-linux-gnueabihf-g++ (g++-arm-linux-gnueabihf) for arm32,
+powerpc64le-linux-gnu-g++ (g++-powerpc64le-linux-gnu) for power,
 s390x-linux-gnu-g++ (g++-s390x-linux-gnu) for s390x.
 """
 
@@ -68,6 +69,17 @@ ARM32_KERNELS = [
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
+# The little-endian POWER kernels. Adler-32's loop is in the run of its
+# unit, which GCC keeps out of line.
+POWER_KERNELS = [
+    ("crc32 vpmsum", "power/crc_vpmsum.cpp", "power::crc32_vpmsum", 128, {"vpmsumd": 8}),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc16c vpmsum", "power/crc_vpmsum.cpp", "power::crc16c_vpmsum", 128, {"vpmsumd": 8}),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("adler32 vsx", "power/adler32_vsx.cpp", "adler32_runs::totals sum_passes<4ul, 2ul>", 128, {"vmsumubm": 8}),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+]
+
 # The s390x kernels: the CRC-32 loop byte-reverses its blocks (VPERM),
 # the CRC-16 loop takes them as loaded.
 S390X_KERNELS = [
@@ -79,16 +91,20 @@ S390X_KERNELS = [
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
-# For each target: its compiler, the flags of the units that name none (the
-# portable ones), llvm-mca's triple and attributes, the CPU models, the
-# kernels, and how its assembly writes a return, a tail call, a conditional
-# branch to a label and a jump. 64-bit ARM: apple-m1: LLVM's Apple model
-# (Cyclone and later); cortex-a57: LLVM 14 uses this model for the A72,
-# A76, X1 and Neoverse N1, N2 and V1 too; ampere1: a server core with a
-# model of its own. 32-bit ARM: cortex-a72, an ARMv8 core as in the
+# For each target: its compiler, the flags that every unit of the engines
+# has before its own (only POWER has some), the flags of the units that name
+# none (the portable ones), llvm-mca's triple and attributes, the CPU
+# models, the kernels, and how its assembly writes a return, a tail call, a
+# conditional branch to a label and a jump. 64-bit ARM: apple-m1: LLVM's
+# Apple model (Cyclone and later); cortex-a57: LLVM 14 uses this model for
+# the A72, A76, X1 and Neoverse N1, N2 and V1 too; ampere1: a server core
+# with a model of its own. 32-bit ARM: cortex-a72, an ARMv8 core as in the
 # Raspberry Pi 4 and 400 (LLVM 14 models it with the Cortex-A57's data); a
-# return is BX LR or a load of PC. s390x: z13, the first with the vector
-# facility, and z15.
+# return is BX LR or a load of PC. POWER: pwr9, LLVM's scheduling model
+# closest to the POWER8 instructions the units are built for (pwr10 has a
+# model of its own in LLVM 14 too); a function that calls one other (BL)
+# and has no loop hands over to it, as a tail call does. s390x: z13, the
+# first with the vector facility, and z15.
 ARM_BRANCH = r"b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z"
 TARGETS = {
     "arm64": dict(cxx="aarch64-linux-gnu-g++", portable_flags=["-march=armv8-a"], triple="aarch64",
@@ -97,6 +113,9 @@ TARGETS = {
     "arm32": dict(cxx="arm-linux-gnueabihf-g++", portable_flags=[], triple="thumbv8a-linux-gnueabihf",
                   attributes="+crc,+crypto,+neon", cpus=["cortex-a72"], kernels=ARM32_KERNELS,
                   ret=r"^\t(bx\tlr|pop\t\{.*pc\}|ldr\tpc)", jump=None, tail_call=r"^\tb\s+[_A-Za-z]", branch=ARM_BRANCH),
+    "power": dict(cxx="powerpc64le-linux-gnu-g++", engine_flags=["-mno-crypto"], portable_flags=[],
+                  triple="powerpc64le", attributes="", cpus=["pwr9"], kernels=POWER_KERNELS, ret=r"^\tblr",
+                  jump=None, tail_call=r"^\tbl?\s+[_A-Za-z]", branch=r"bdnz|b(?:eq|ne|lt|gt|le|ge)"),
     "s390x": dict(cxx="s390x-linux-gnu-g++", portable_flags=[], triple="s390x", attributes="",
                   cpus=["z13", "z15"], kernels=S390X_KERNELS, ret=r"^\tbr\t%r14", jump="j", tail_call=r"^\tjg\s+[_A-Za-z]",
                   branch=r"brctg?|j(?:e|ne|h|l|he|le|nh|nl|lh|o|no)|c[lg]{0,2}[ri]{0,2}j(?:e|ne|h|l|he|le|nh|nl|lh)"),
@@ -249,7 +268,8 @@ def main():
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes, key in target["kernels"]:
-        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]),
+        unit = assembly(target["cxx"], source,
+                        [*target.get("engine_flags", []), *flags.get(source, target["portable_flags"])],
                         definitions(args.target, flags))
         loop = main_loop(function_body(unit, function, target), key, target)
         if args.show_loops:
