@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Speed estimates of the ARM kernels, 64-bit and 32-bit, without ARM hardware.
+"""Speed estimates of the ARM kernels, 64-bit and 32-bit, and of the POWER
+and s390x kernels, without that hardware.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
 tarvo_add_kernel_unit line in the CMakeLists.txt under checksum/), takes the
@@ -9,14 +10,16 @@ llvm-mca estimates it, the instruction that loads the loop's busiest pipe,
 and the bound that pipe's throughput sets. The portable kernels are measured
 the same way.
 
-These are estimates of a model, not measurements. On an ARM machine, build
-with `cmake --workflow --preset default` and run build/bin/engines_bench
-for real figures.
+These are estimates of a model, not measurements. On an ARM, POWER or
+s390x machine, build with `cmake --workflow --preset default` and run
+build/bin/engines_bench for real figures.
 
-Usage: bench/arm_mca.py [--target arm64|arm32] [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Usage: bench/arm_mca.py [--target arm64|arm32|power|s390x] [--cpus apple-m1,cortex-a57,...] [--show-loops]
 Needs llvm-mca (Debian: llvm) and the target's cross compiler:
 aarch64-linux-gnu-g++ (g++-aarch64-linux-gnu) for arm64,
-arm-linux-gnueabihf-g++ (g++-arm-linux-gnueabihf) for arm32.
+arm-linux-gnueabihf-g++ (g++-arm-linux-gnueabihf) for arm32,
+powerpc64le-linux-gnu-g++ (g++-powerpc64le-linux-gnu) for power,
+s390x-linux-gnu-g++ (g++-s390x-linux-gnu) for s390x.
 """
 
 import argparse
@@ -66,19 +69,56 @@ ARM32_KERNELS = [
     ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
 ]
 
-# For each target: its compiler, the flags of the units that name none (the
-# portable ones), llvm-mca's triple and attributes, the CPU models, and the
-# kernels. 64-bit: apple-m1: LLVM's Apple model (Cyclone and later);
-# cortex-a57: LLVM 14 uses this model for the A72, A76, X1 and Neoverse N1,
-# N2 and V1 too; ampere1: a server core with a model of its own. 32-bit:
-# cortex-a72, an ARMv8 core as in the Raspberry Pi 4 and 400 (LLVM 14 models
-# it with the Cortex-A57's data).
+# The little-endian POWER kernels. Adler-32's loop is in the run of its
+# unit, which GCC keeps out of line.
+POWER_KERNELS = [
+    ("crc32 vpmsum", "power/crc_vpmsum.cpp", "power::crc32_vpmsum", 128, {"vpmsumd": 8}),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc16c vpmsum", "power/crc_vpmsum.cpp", "power::crc16c_vpmsum", 128, {"vpmsumd": 8}),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("adler32 vsx", "power/adler32_vsx.cpp", "adler32_runs::totals sum_passes<4ul, 2ul>", 128, {"vmsumubm": 8}),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+]
+
+# The s390x kernels: the CRC-32 loop byte-reverses its blocks (VPERM),
+# the CRC-16 loop takes them as loaded.
+S390X_KERNELS = [
+    ("crc32 vgfm", "s390x/crc_vgfm.cpp", "s390x::crc32_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
+    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc16c vgfm", "s390x/crc_vgfm.cpp", "s390x::crc16c_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
+    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("adler32 vector", "s390x/adler32_vector.cpp", "vector_step::run", 64, {"vsumb": 4}),
+    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+]
+
+# For each target: its compiler, the flags that every unit of the engines
+# has before its own (only POWER has some), the flags of the units that name
+# none (the portable ones), llvm-mca's triple and attributes, the CPU
+# models, the kernels, and how its assembly writes a return, a tail call, a
+# conditional branch to a label and a jump. 64-bit ARM: apple-m1: LLVM's
+# Apple model (Cyclone and later); cortex-a57: LLVM 14 uses this model for
+# the A72, A76, X1 and Neoverse N1, N2 and V1 too; ampere1: a server core
+# with a model of its own. 32-bit ARM: cortex-a72, an ARMv8 core as in the
+# Raspberry Pi 4 and 400 (LLVM 14 models it with the Cortex-A57's data); a
+# return is BX LR or a load of PC. POWER: pwr9, LLVM's scheduling model
+# closest to the POWER8 instructions the units are built for (pwr10 has a
+# model of its own in LLVM 14 too); a function that calls one other (BL)
+# and has no loop hands over to it, as a tail call does. s390x: z13, the
+# first with the vector facility, and z15.
+ARM_BRANCH = r"b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z"
 TARGETS = {
     "arm64": dict(cxx="aarch64-linux-gnu-g++", portable_flags=["-march=armv8-a"], triple="aarch64",
                   attributes="+crc,+crypto,+sha3,+dotprod", cpus=["apple-m1", "cortex-a57", "ampere1"],
-                  kernels=ARM64_KERNELS),
+                  kernels=ARM64_KERNELS, ret=r"^\tret", jump=None, tail_call=r"^\tb\s+[_A-Za-z]", branch=ARM_BRANCH),
     "arm32": dict(cxx="arm-linux-gnueabihf-g++", portable_flags=[], triple="thumbv8a-linux-gnueabihf",
-                  attributes="+crc,+crypto,+neon", cpus=["cortex-a72"], kernels=ARM32_KERNELS),
+                  attributes="+crc,+crypto,+neon", cpus=["cortex-a72"], kernels=ARM32_KERNELS,
+                  ret=r"^\t(bx\tlr|pop\t\{.*pc\}|ldr\tpc)", jump=None, tail_call=r"^\tb\s+[_A-Za-z]", branch=ARM_BRANCH),
+    "power": dict(cxx="powerpc64le-linux-gnu-g++", engine_flags=["-mno-crypto"], portable_flags=[],
+                  triple="powerpc64le", attributes="", cpus=["pwr9"], kernels=POWER_KERNELS, ret=r"^\tblr",
+                  jump=None, tail_call=r"^\tbl?\s+[_A-Za-z]", branch=r"bdnz|b(?:eq|ne|lt|gt|le|ge)"),
+    "s390x": dict(cxx="s390x-linux-gnu-g++", portable_flags=[], triple="s390x", attributes="",
+                  cpus=["z13", "z15"], kernels=S390X_KERNELS, ret=r"^\tbr\t%r14", jump="j", tail_call=r"^\tjg\s+[_A-Za-z]",
+                  branch=r"brctg?|j(?:e|ne|h|l|he|le|nh|nl|lh|o|no)|c[lg]{0,2}[ri]{0,2}j(?:e|ne|h|l|he|le|nh|nl|lh)"),
 }
 
 
@@ -114,9 +154,10 @@ def demangle(names):
     return dict(zip(names, result.stdout.split("\n")))
 
 
-def function_body(asm, function):
-    """The instruction lines of `function` (demangled name, no arguments),
-    or of the function it hands over to by a tail call."""
+def function_body(asm, function, target):
+    """The instruction lines of `function` (demangled name, no arguments,
+    no unnamed namespace), or of the function it hands over to by a tail
+    call."""
     lines = asm.splitlines()
     labels = [line[:-1] for line in lines if re.match(r"^[_A-Za-z][\w.$]*:$", line)]
     names = demangle(labels)
@@ -126,37 +167,48 @@ def function_body(asm, function):
         return list(itertools.takewhile(lambda line: not line.startswith("\t.size"), lines[start + 1:]))
 
     for label in labels:
-        if names.get(label, "").split("(")[0] == function:
+        if names.get(label, "").replace("(anonymous namespace)::", "").split("(")[0] == function:
             body = body_at(label)
-            # A 32-bit tail call may name its target with "(PLT)".
-            calls = [line.split()[1].split("(")[0] for line in body if re.match(r"^\tb\s+[_A-Za-z]", line)]
+            # A tail call may name its target with "@PLT" or, on 32-bit ARM, "(PLT)".
+            calls = [re.split(r"[@(]", line.split()[1])[0] for line in body if re.match(target["tail_call"], line)]
             if len(calls) == 1 and calls[0] in labels and not any(re.match(r"^\.L\d+:$", line) for line in body):
                 return body_at(calls[0])
             return body
     sys.exit(f"{function} not found")
 
 
-# A return: RET on 64-bit ARM, BX LR or a load of PC on 32-bit ARM.
-RETURN = r"^\t(ret|bx\tlr|pop\t\{.*pc\}|ldr\tpc)"
-
-
 def mnemonic(line):
     return re.sub(r"2$", "", line.split()[0])
 
 
-def main_loop(body, key):
+def main_loop(body, key, target):
     """The innermost loop (a label with a conditional branch back to it, no
-    other loop inside, and no return) that `key` tells, as KERNELS says."""
+    other loop inside, and no return) that `key` tells, as KERNELS says. A
+    branch may also go back through a block of its own that ends with a
+    jump back (GCC places some s390x loops so): its instructions count as
+    the loop's."""
     positions = {line[:-1]: i for i, line in enumerate(body) if re.match(r"^\.L\w+:$", line)}
+    instruction = lambda line: line.startswith("\t") and not line.startswith("\t.")
+
+    def back_through(label):
+        """The instructions of the block at `label` and the label it jumps
+        back to, where that block is a few instructions and a jump."""
+        following = itertools.takewhile(lambda line: not line.endswith(":"), body[positions[label] + 1:])
+        block = [line for line in following if instruction(line)][:4]
+        jump = re.match(rf"^\t(?:{target['jump']})\s+(\.L\w+)$", block[-1]) if block and target["jump"] else None
+        return (block[:-1], jump.group(1)) if jump and jump.group(1) in positions else ([], label)
+
     loops = []
     for end, line in enumerate(body):
-        match = re.match(r"^\s+(b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z)\s+(?:.*,\s*)?(\.L\w+)$", line)
-        if match and match.group(2) in positions and positions[match.group(2)] < end:
-            if not any(re.match(RETURN, line) for line in body[positions[match.group(2)]:end]):
-                loops.append((positions[match.group(2)], end))
-    innermost = [(s, e) for s, e in loops if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2 in loops)]
-    instructions = [[line for line in body[s + 1:e + 1] if line.startswith("\t") and not line.startswith("\t.")]
-                    for s, e in innermost]
+        match = re.match(rf"^\s+({target['branch']})\s+(?:.*,\s*)?(\.L\w+)$", line)
+        if not match or match.group(2) not in positions:
+            continue
+        extra, start = back_through(match.group(2)) if positions[match.group(2)] > end else ([], match.group(2))
+        if positions[start] < end and not any(re.match(target["ret"], line) for line in body[positions[start]:end]):
+            loops.append((positions[start], end, extra))
+    innermost = [(s, e, x) for s, e, x in loops
+                 if not any(s <= s2 and e2 <= e and (s2, e2) != (s, e) for s2, e2, _ in loops)]
+    instructions = [[line for line in body[s + 1:e + 1] if instruction(line)] + x for s, e, x in innermost]
     if key is None:
         return max(instructions, key=len)
     found = [loop for loop in instructions
@@ -170,7 +222,8 @@ def mca(loop, cpu, target):
     with tempfile.NamedTemporaryFile("w", suffix=".s") as source:
         source.write("\n".join(loop) + "\n")
         source.flush()
-        command = ["llvm-mca", f"-mtriple={target['triple']}", f"-mcpu={cpu}", f"-mattr={target['attributes']}",
+        attributes = [f"-mattr={target['attributes']}"] if target["attributes"] else []
+        command = ["llvm-mca", f"-mtriple={target['triple']}", f"-mcpu={cpu}", *attributes,
                    "-iterations=500", "-instruction-info", source.name]
         return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
@@ -215,9 +268,10 @@ def main():
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes, key in target["kernels"]:
-        unit = assembly(target["cxx"], source, flags.get(source, target["portable_flags"]),
+        unit = assembly(target["cxx"], source,
+                        [*target.get("engine_flags", []), *flags.get(source, target["portable_flags"])],
                         definitions(args.target, flags))
-        loop = main_loop(function_body(unit, function), key)
+        loop = main_loop(function_body(unit, function, target), key, target)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []

@@ -2,8 +2,8 @@
 // The two CRCs as the 32-bit ARM folding kernels see them (the mathematics
 // is in ../folding.h): CRC-16 as on 64-bit ARM (arm64/crc16c_order.h) over
 // the vectors of vectors.h, CRC-32 with the CRC32 instructions wherever they
-// are as fast as folding. Their members are those that the ARM fold driver
-// (arm64/pmull_fold.h) takes, as in arm64/crc_orders.h. No byte outside the
+// are as fast as folding. Their members are those that the fold driver
+// (../block_fold.h) takes, as in arm64/crc_orders.h. No byte outside the
 // input is read. Built with the CRC extension; internal linkage, as
 // vectors.h.
 
@@ -21,7 +21,7 @@
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
-    using vectors = vector128;
+    using block_vector = vector128;
 
     // Below four blocks side by side a chain of CRC32W, four bytes per two
     // cycles or so, is as fast as folding, and needs no setup.

@@ -2,7 +2,7 @@
 // inputs too short to fold and for the folded block.
 #include "arm32/cpu.h"
 #include "arm32/crc_orders.h"
-#include "arm64/pmull_fold.h"
+#include "block_fold.h"
 
 namespace {
 

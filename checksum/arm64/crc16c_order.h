@@ -20,7 +20,7 @@ using folding::multipliers;
 
 template <class Vectors>
 struct augmented_crc16c_over : folding::crc16c {
-    using vectors = Vectors;
+    using block_vector = Vectors;
 
     static constexpr std::size_t fold_from = 16;
 

@@ -1,14 +1,14 @@
 #pragma once
 // The kernels of the crc_pmull units, built with the CRC extension. CRC-32:
 // chunks where PMULL folding and the ARMv8 CRC32 instructions run at once,
-// then the fold driver (pmull_fold.h), whose CRC-32 order takes the CRC32
+// then the fold driver (../block_fold.h), whose CRC-32 order takes the CRC32
 // instructions for inputs too short to fold and for the folded block.
 // CRC-16: the fold driver alone.
 // Internal linkage, as vectors.h.
 
 #include "arm64/crc32_instructions.h"
 #include "arm64/crc_orders.h"
-#include "arm64/pmull_fold.h"
+#include "block_fold.h"
 
 namespace {
 

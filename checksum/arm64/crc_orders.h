@@ -2,6 +2,7 @@
 // The two CRCs as the 64-bit ARM folding kernels see them (the mathematics
 // is in ../folding.h), CRC-16 as both ARM folders have it (crc16c_order.h).
 // Each order offers, as the x86 orders do:
+//   block_vector                   its vectors, for ../block_fold.h;
 //   fold_from                      the shortest input that is folded;
 //   load(at)                       the 16 bytes at `at` as the folding wants
 //                                  them: as they lie for CRC-32, reversed
@@ -33,7 +34,7 @@
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
-    using vectors = vector128;
+    using block_vector = vector128;
 
     // Below eight blocks the CRC32 instructions are as fast as folding, and
     // need no setup.

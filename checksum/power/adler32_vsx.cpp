@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "adler32_runs.h"
+#include "each_lane.h"
 #include "power/cpu.h"
 #include "power/vectors.h"
 

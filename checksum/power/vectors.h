@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "folding.h"
 
@@ -79,16 +78,5 @@ struct byte_shift {
 
     vector_u64 apply(vector_u64 low, vector_u64 high) const { return as_u64(vec_perm(as_u8(low), as_u8(high), control)); }
 };
-
-// f(i) for each i below `count`, i.value a compile-time constant (read as a
-// member, so that no conversion function of the library is called): GCC
-// keeps arrays of vectors indexed so in registers, where a loop's index
-// would leave them in memory.
-template <std::size_t count, typename F>
-[[gnu::always_inline]] inline void each_lane(F f)
-{
-    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
-        std::make_index_sequence<count>{});
-}
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "each_lane.h"
 #include "fold_frame.h"
 #include "power/crc_orders.h"
 #include "power/vectors.h"

@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
+#include "each_lane.h"
 #include "fold_frame.h"
 #include "x86/crc_orders.h"
 #include "x86/vectors.h"
@@ -43,15 +43,6 @@ struct tier {
     static constexpr std::size_t lanes = vector_lanes;
     static constexpr std::size_t stride = lanes * Vector::bytes;
 };
-
-// f(i) for each lane, i.value a compile-time constant (read as a member,
-// so that no conversion function of the library is called).
-template <std::size_t lanes, typename F>
-[[gnu::always_inline]] inline void each_lane(F f)
-{
-    [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<std::size_t, i>{}), ...); }(
-        std::make_index_sequence<lanes>{});
-}
 
 // Vectors first to first + half - 1 moved onto the next half, and so on
 // down to one.

@@ -1,9 +1,13 @@
 #pragma once
-// The ARM fold driver, of the 64-bit and the 32-bit folders alike: CRC
-// folding with the carry-less products of each order's vectors (`vectors`
-// of its CRC order: arm64/vectors.h with PMULL and PMULL2, arm32/vectors.h
-// with VMULL.P64), for the units of both CRCs. Its words are those of the
-// x86 driver:
+// The fold driver of the processors whose vector registers hold one 128-bit
+// block (arm64, arm32, s390x), over a folder's CRC orders: each order names
+// its vectors as `block_vector` (arm64/vectors.h with PMULL and PMULL2,
+// arm32/vectors.h with VMULL.P64, s390x/vectors.h with VGFM), which gives
+//   vector                    the register type;
+//   broadcast(m)              the multipliers of a fold as `fold` takes them;
+//   fold(block, by, next)     block moved on by the distance of `by`, and
+//                             next added.
+// Its words are those of the x86 driver:
 //   tier<lanes>               lanes blocks side by side, a stride of
 //                             16 * lanes bytes;
 //   lanes_of<Order, lanes>    the blocks in flight: started, folded a
@@ -12,23 +16,20 @@
 //                             lanes narrowed to one block;
 //   first_block<Order>        the first block taken as it is;
 //   fold_blocks<Order, Tiers> every whole block, into one;
-//   fold<Order, Tiers>        a whole kernel (../fold_frame.h): short inputs,
+//   fold<Order, Tiers>        a whole kernel (fold_frame.h): short inputs,
 //                             fold_blocks, the tail appended, the block
 //                             reduced.
-// Internal linkage, as the vectors: each unit keeps its own copy, built with
-// its own flags.
-
-#include <arm_neon.h>
+// Internal linkage: each kernel unit keeps its own copy, built with its own
+// flags.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "each_lane.h"
 #include "fold_frame.h"
 #include "folding.h"
 
 namespace {
-
-using folding::multipliers;
 
 template <std::size_t lane_count>
 struct tier {
@@ -36,8 +37,9 @@ struct tier {
 };
 
 // What is left of an input after its first bytes were folded into `block`.
+template <typename Order>
 struct folded {
-    uint8x16_t block;
+    typename Order::block_vector::vector block;
     const unsigned char *data;
     std::size_t length;
 };
@@ -45,40 +47,33 @@ struct folded {
 // `lanes` blocks carried side by side, 16 * lanes bytes at a time.
 template <typename Order, std::size_t lanes>
 struct lanes_of {
-    uint8x16_t sum[lanes];
+    using vectors = typename Order::block_vector;
+    typename vectors::vector sum[lanes];
 
     // The first blocks, at `at`, `initial` XORed into the first.
-    lanes_of(uint8x16_t initial, const unsigned char *at)
+    lanes_of(typename vectors::vector initial, const unsigned char *at)
     {
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = Order::load(at + 16 * i);
-        sum[0] = veorq_u8(sum[0], initial);
+        each_lane<lanes>([&](auto i) { sum[i.value] = Order::load(at + 16 * i.value); });
+        sum[0] ^= initial;
     }
 
     // The next blocks, at `at`: each sum moved over them and added.
     void fold_in(const unsigned char *at)
     {
-        constexpr multipliers across_lanes = Order::fold_by(128 * lanes);
-        for (std::size_t i = 0; i < lanes; ++i)
-            sum[i] = Order::vectors::fold(sum[i], Order::vectors::broadcast(across_lanes), Order::load(at + 16 * i));
+        constexpr folding::multipliers across_lanes = Order::fold_by(128 * lanes);
+        const auto by = vectors::broadcast(across_lanes);
+        each_lane<lanes>([&](auto i) { sum[i.value] = vectors::fold(sum[i.value], by, Order::load(at + 16 * i.value)); });
     }
 
     // One block: every sum moved at once onto the last, each by its own
     // distance.
-    uint8x16_t narrow() const
+    typename vectors::vector narrow() const
     {
-        struct distances {
-            multipliers by[lanes - 1];
-        };
-        constexpr distances onto_last = [] {
-            distances d{};
-            for (std::size_t i = 0; i + 1 < lanes; ++i)
-                d.by[i] = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i)));
-            return d;
-        }();
-        uint8x16_t block = sum[lanes - 1];
-        for (std::size_t i = 0; i + 1 < lanes; ++i)
-            block = Order::vectors::fold(sum[i], Order::vectors::broadcast(onto_last.by[i]), block);
+        typename vectors::vector block = sum[lanes - 1];
+        each_lane<lanes - 1>([&](auto i) {
+            constexpr folding::multipliers onto_last = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i.value)));
+            block = vectors::fold(sum[i.value], vectors::broadcast(onto_last), block);
+        });
         return block;
     }
 };
@@ -86,7 +81,7 @@ struct lanes_of {
 // Folds the tier's lanes while a stride remains and returns them as one
 // block. The input must be a stride long at least.
 template <typename Order, typename Tier>
-folded fold_lanes(uint8x16_t initial, const unsigned char *data, std::size_t length)
+folded<Order> fold_lanes(typename Order::block_vector::vector initial, const unsigned char *data, std::size_t length)
 {
     lanes_of<Order, Tier::lanes> blocks(initial, data);
     data += Tier::stride;
@@ -97,9 +92,9 @@ folded fold_lanes(uint8x16_t initial, const unsigned char *data, std::size_t len
 }
 
 template <typename Order>
-folded first_block(uint8x16_t initial, const unsigned char *data, std::size_t length)
+folded<Order> first_block(typename Order::block_vector::vector initial, const unsigned char *data, std::size_t length)
 {
-    return {veorq_u8(Order::load(data), initial), data + 16, length - 16};
+    return {Order::load(data) ^ initial, data + 16, length - 16};
 }
 
 // Every whole 16-byte block of an input of 16 bytes or more: the widest
@@ -107,20 +102,21 @@ folded first_block(uint8x16_t initial, const unsigned char *data, std::size_t le
 // first block as it is; then one block at a time. Leaves fewer than 16
 // bytes.
 template <typename Order, typename... Tiers>
-folded fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
+folded<Order> fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
-    const uint8x16_t initial = Order::initial(state);
-    folded f{};
+    using vectors = typename Order::block_vector;
+    const typename vectors::vector initial = Order::initial(state);
+    folded<Order> f{};
     if (!((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(initial, data, length), true)) || ...))
         f = first_block<Order>(initial, data, length);
-    constexpr multipliers across_block = Order::fold_by(128);
+    constexpr folding::multipliers across_block = Order::fold_by(128);
     for (; f.length >= 16; f.data += 16, f.length -= 16)
-        f.block = Order::vectors::fold(f.block, Order::vectors::broadcast(across_block), Order::load(f.data));
+        f.block = vectors::fold(f.block, vectors::broadcast(across_block), Order::load(f.data));
     return f;
 }
 
 // A whole kernel: the register `state` and `length` bytes at `data` to the
-// new register, with the tiers given, widest first (../fold_frame.h).
+// new register, with the tiers given, widest first (fold_frame.h).
 template <typename Order, typename... Tiers>
 std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {

@@ -1,0 +1,60 @@
+#pragma once
+// The s390x page: the run-time check that this CPU and its kernel offer the
+// vector facility of z13 and later, the kernels' entry points, each built in
+// its own unit with the flags CMakeLists.txt gives it, and the lists the
+// engines choose from, best first (../this_cpu.h). Contracts as in
+// ../kernels.h. A kernel whose unit the compiler could not build (its flags
+// refused) is left out of its list: TARVO_KERNEL_<unit> tells which were
+// built.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__s390x__)
+#error "the s390x kernels are built for s390x only (checksum/CMakeLists.txt chooses the folder)"
+#endif
+
+#include <sys/auxv.h>
+
+namespace s390x {
+
+// Linux reports the facilities that user code may use in the HWCAP bits of
+// the auxiliary vector (the values of <asm/elf.h>, fixed by the kernel's
+// ABI). The vector registers are usable only where the kernel saves them,
+// which this bit also tells.
+enum hwcap : unsigned long {
+    hwcap_vx = 1UL << 11, // the vector facility: VGFM, VSUM, VLL and the rest
+};
+
+inline bool has_vector() { return (getauxval(AT_HWCAP) & hwcap_vx) == hwcap_vx; }
+
+// The kernels, of the form of ../dispatch.h. Both CRCs: folding with the
+// Galois-field multiply-sum (VGFMA), the last block reduced with it too
+// (Barrett). Adler-32: vector sums of bytes and 16-bit columns, weighted
+// once per run.
+kernel_function crc32_vgfm, crc16c_vgfm, adler32_vector;
+
+} // namespace s390x
+
+namespace architecture {
+
+inline constexpr std::array crc32{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc32_vgfm, s390x::has_vector})
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc16c_vgfm, s390x::has_vector})
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VECTOR, kernel{"vector", s390x::adler32_vector, s390x::has_vector})
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture

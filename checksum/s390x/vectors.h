@@ -1,0 +1,56 @@
+#pragma once
+// The vectors of the s390x kernel units: 16 bytes, big-endian, element 0
+// the most significant. Internal linkage, so that only the units built with
+// the vector flags have it.
+
+#include <vecintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "folding.h"
+
+namespace {
+
+using u8x16 = __vector unsigned char;
+using u16x8 = __vector unsigned short;
+using u32x4 = __vector unsigned int;
+using u64x2 = __vector unsigned long long;
+
+using folding::multipliers;
+
+const u8x16 lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// The `count` bytes (1 to 16) at `at` in the first lanes, the others zero;
+// VLL reads no byte past them.
+inline u8x16 load_length(const unsigned char *at, std::size_t count)
+{
+    return vec_load_len(at, static_cast<unsigned>(count - 1));
+}
+
+// The carry-less product of two 64-bit polynomials, as {high, low}.
+inline u64x2 multiply(std::uint64_t a, std::uint64_t b) { return (u64x2)vec_gfmsum_128(u64x2{0, a}, u64x2{0, b}); }
+
+// One 128-bit block in a vector register, with the members of x86's xmm
+// (x86/vectors.h) that the folding needs.
+struct vector128 {
+    using vector = u8x16;
+
+    static vector reverse_bytes(vector v)
+    {
+        const u8x16 reverse = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        return vec_perm(v, v, reverse);
+    }
+
+    // A fold's multipliers as a block's halves take them: the high half H
+    // (element 0) first.
+    static u64x2 broadcast(multipliers m) { return u64x2{m.high, m.low}; }
+
+    // block * x^D + next, with `by` the multipliers for D: VGFMAG
+    // multiplies both halves and adds the products and `next` in one.
+    static vector fold(vector block, u64x2 by, vector next) { return vec_gfmsum_accum_128((u64x2)block, by, next); }
+};
+
+inline std::uint32_t total(u32x4 v) { return v[0] + v[1] + v[2] + v[3]; }
+
+} // namespace
