@@ -5,14 +5,12 @@
 #include <memory>
 
 #include "crc32.h"
+#include "input_file.h"
 
 namespace {
 
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
-
-constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
-constexpr std::size_t page_size = 4096;
 
 } // namespace
 
@@ -84,25 +82,34 @@ std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 std::uint32_t TARVO::getFileCRC(const char *path, bool)
 {
     prepareCRC();
-    FILE *stream = fopen(path, "rb");
-    if (!stream)
+    // The file is the object's own: it is closed when this returns.
+    input_file file(path);
+    if (!file.is_open())
         return crc;
-    // stdio refills this buffer with reads of 256 KiB, far fewer than the
-    // pieces of 4096 bytes taken from it, and a page-aligned buffer makes
-    // those copies fastest. It comes from the heap, not the stack: a caller's
-    // thread may have little stack. Without it stdio uses its own buffer,
-    // and only the speed differs. The page is found within a plain block
-    // rather than asked of an aligned allocation, whose padding would keep
-    // the allocator from reusing the block: each call would then map and
-    // unmap fresh memory.
-    void *block = std::malloc(stdio_buffer_size + page_size);
-    void *page = block;
-    std::size_t space = stdio_buffer_size + page_size;
-    if (block && std::align(page_size, stdio_buffer_size, page, space))
-        setvbuf(stream, static_cast<char *>(page), _IOFBF, stdio_buffer_size);
-    // The stream is the object's own: left open, nobody could close it. It
-    // is closed before its buffer is freed.
-    const std::uint32_t result = getFileCRC(stream, true);
-    std::free(block);
-    return result;
+    // The first piece goes into the object's buffer, and for most files that
+    // is all there is. The rest of a longer file is read in larger pieces
+    // into a buffer from the heap, not from the stack, since a caller's
+    // thread may have little stack; without it, into the object's buffer.
+    // The page is found within a plain block rather than asked of an
+    // aligned allocation, whose padding would keep the allocator from
+    // reusing the block: each call would then map and unmap fresh memory.
+    std::size_t count = file.read(buffer, sizeof buffer);
+    crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
+    if (count == sizeof buffer) {
+        std::size_t space = file_piece_bytes + file_buffer_alignment;
+        void *block = std::malloc(space);
+        void *piece = block;
+        const bool large = block && std::align(file_buffer_alignment, file_piece_bytes, piece, space);
+        unsigned char *into = large ? static_cast<unsigned char *>(piece) : buffer;
+        const std::size_t size = large ? file_piece_bytes : sizeof buffer;
+        do {
+            count = file.read(into, size);
+            crc = updateCRC(reinterpret_cast<const char *>(into), static_cast<int>(count), crc);
+        } while (count == size);
+        std::free(block);
+    }
+    // A read error gives 0: the bytes before it are not the file's checksum.
+    if (file.failed())
+        prepareCRC();
+    return crc;
 }

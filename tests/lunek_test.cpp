@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture_dir.h"
+#include "input_file.h"
 #include "process.h"
 #include "program_texts.h"
 
@@ -73,7 +74,11 @@ TEST_F(Lunek, AgreesWithTarvo)
 {
     std::mt19937 random(5);
     std::vector<std::string> names;
-    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, 1ul << 20}) {
+    // Around the class's buffer of 4096 bytes, which takes the first piece
+    // of a file, and around the end of the first larger piece after it.
+    constexpr std::size_t second_piece_end = 4096 + file_piece_bytes;
+    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, second_piece_end - 1, second_piece_end,
+                             second_piece_end + 1, 1ul << 20}) {
         std::string data(size, '\0');
         for (auto &c : data)
             c = static_cast<char>(random());
