@@ -87,7 +87,8 @@ def main():
         extra = imported_dlls(path) - SYSTEM_DLLS
         check(not extra, f"{name}.exe needs no DLL beyond the system's, but imports {sorted(extra)}")
 
-    random_bytes = random.Random(12).randbytes(70001)
+    # Past two of the 256 KiB pieces the programs read a file in.
+    random_bytes = random.Random(12).randbytes(2 * 256 * 1024 + 70001)
     files = {
         "empty": b"",
         "check.txt": b"123456789",
