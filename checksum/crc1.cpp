@@ -95,7 +95,7 @@ void print_result(int algorithm, std::uint32_t value, const char *name, const ch
 }
 
 // One path of the command line: its result line or its message. The file
-// is closed when this returns, before the next is opened.
+// is closed before the next is opened.
 void checksum_path(const char *path, int algorithm, std::uint32_t initial, const char *name)
 {
     input_file file(path);
@@ -108,6 +108,7 @@ void checksum_path(const char *path, int algorithm, std::uint32_t initial, const
         print_result(algorithm, value, name, path);
     else
         print_message("error : unable to read '%s'\n", path);
+    file.close();
 }
 
 } // namespace

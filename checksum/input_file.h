@@ -50,19 +50,21 @@ public:
     input_file(const input_file &) = delete;
     input_file &operator=(const input_file &) = delete;
 
-    ~input_file()
+    // False when the path could not be opened.
+    bool is_open() const { return descriptor_ >= 0; }
+
+    // Closes an open file. There is no destructor that would: its cleanup on
+    // the way of an exception would link the programs to the C++ run-time
+    // library, which costs each of them more than a MiB of memory.
+    void close()
     {
-        if (descriptor_ < 0)
-            return;
 #ifdef _WIN32
         _close(descriptor_);
 #else
-        close(descriptor_);
+        ::close(descriptor_);
 #endif
+        descriptor_ = -1;
     }
-
-    // False when the path could not be opened.
-    bool is_open() const { return descriptor_ >= 0; }
 
     // Reads the next `size` bytes of the file into `buffer`, or as many as
     // are left, and returns their number. Short reads, as from a pipe or a

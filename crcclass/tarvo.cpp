@@ -82,7 +82,7 @@ std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 std::uint32_t TARVO::getFileCRC(const char *path, bool)
 {
     prepareCRC();
-    // The file is the object's own: it is closed when this returns.
+    // The file is the object's own: it is closed before this returns.
     input_file file(path);
     if (!file.is_open())
         return crc;
@@ -111,5 +111,6 @@ std::uint32_t TARVO::getFileCRC(const char *path, bool)
     // A read error gives 0: the bytes before it are not the file's checksum.
     if (file.failed())
         prepareCRC();
+    file.close();
     return crc;
 }
