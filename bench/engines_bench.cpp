@@ -92,7 +92,8 @@ void sweep(benchmark::State &state, checksum update, checksum whole, std::uint32
 }
 
 // The plain forms each result is defined by.
-constexpr auto crc32_byte_table = folding::make_slices<folding::crc32, 1>()[0];
+constexpr auto crc32_slices = folding::make_slices<folding::crc32, 1>();
+constexpr const auto &crc32_byte_table = crc32_slices.at[0];
 
 std::uint32_t crc32_plain_table(std::uint32_t crc, const unsigned char *data, std::size_t length)
 {
@@ -114,7 +115,8 @@ std::uint32_t adler32_plain(std::uint32_t adler, const unsigned char *data, std:
 
 // The augmented CRC-16 with one 256-entry table: the top byte of the
 // register leaves, the message byte enters at the bottom.
-constexpr auto crc16c_byte_table = folding::make_slices<folding::crc16c, 1>()[0];
+constexpr auto crc16c_slices = folding::make_slices<folding::crc16c, 1>();
+constexpr const auto &crc16c_byte_table = crc16c_slices.at[0];
 
 std::uint32_t crc16c_plain_table(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {

@@ -1,16 +1,11 @@
 #include "adler32.h"
 
-#include <algorithm>
-#include <array>
-
-#include "adler32_bounds.h"
-#include "architecture.h"
+#include "adler32_runs.h"
 #include "kernels.h"
 #include "little_endian.h"
+#include "this_cpu.h"
 
 namespace {
-
-using adler32_bounds::modulus;
 
 // Groups of 32 bytes as four 64-bit words, the sums in 16-bit lanes (SWAR).
 // Over a group, A gains the sum of its bytes and B gains 32 times A plus the
@@ -36,33 +31,41 @@ constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
 static_assert(std::size_t{4} * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
 static_assert(std::size_t{4} * 255 * group_words * 8 < 0x10000);
 
+// The step of the frame (adler32_runs.h): over a group, its sum is that of
+// its words, and its bytes weigh 8 for each later word plus 8 down to 1
+// within their word.
+struct swar_step {
+    static constexpr std::size_t block_bytes = group_bytes;
+
+    static adler32_runs::totals run(const unsigned char *data, std::size_t bytes)
+    {
+        adler32_runs::totals t{0, 0, 0};
+        for (const unsigned char *end = data + bytes; data != end; data += group_bytes) {
+            std::uint64_t even = 0, odd = 0, earlier = 0;
+            for (std::size_t word = 0; word < group_words; ++word) {
+                earlier += even + odd;
+                const std::uint64_t bytes_of_word = load_little_endian<std::uint64_t>(data + 8 * word);
+                even += bytes_of_word & low_bytes;
+                odd += (bytes_of_word >> 8) & low_bytes;
+            }
+            t.earlier_sums += t.sums;
+            t.sums += top_lane(even + odd, ones);
+            t.weighted += 8 * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
+        }
+        return t;
+    }
+
+    static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *data, std::size_t length)
+    {
+        adler32_runs::add_bytes(s, data, length);
+    }
+};
+
 } // namespace
 
 std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
-    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    while (length > 0) {
-        std::size_t run = std::min(length, adler32_bounds::longest_run);
-        length -= run;
-        for (; run >= group_bytes; run -= group_bytes, data += group_bytes) {
-            std::uint64_t even = 0, odd = 0, earlier = 0;
-            for (std::size_t word = 0; word < group_words; ++word) {
-                earlier += even + odd;
-                const std::uint64_t bytes = load_little_endian<std::uint64_t>(data + 8 * word);
-                even += bytes & low_bytes;
-                odd += (bytes >> 8) & low_bytes;
-            }
-            b += group_bytes * a + std::size_t{8} * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
-            a += top_lane(even + odd, ones);
-        }
-        for (; run > 0; --run) {
-            a += *data++;
-            b += a;
-        }
-        a %= modulus;
-        b %= modulus;
-    }
-    return (b << 16) | a;
+    return adler32_runs::sum_runs<swar_step>(adler, data, length);
 }
 
 std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std::uint32_t adler)

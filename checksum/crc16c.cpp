@@ -1,8 +1,8 @@
 #include "crc16c.h"
 
-#include "architecture.h"
 #include "kernels.h"
 #include "slicing.h"
+#include "this_cpu.h"
 
 // The kernels run in the augmented form itself, so update_crc16c hands the
 // register through unchanged. finalize_crc16c (crc16c.h) divides the last 16

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "folding.h"
+#include "slicing.h"
 
 // A 16-bit CRC over the CCITT polynomial 0x1021 (x^16 + x^12 + x^5 + 1),
 // message bits most significant first, in the augmented form: each message
@@ -16,12 +16,6 @@
 // `length` of zero or less reads nothing and returns `reg` unchanged.
 std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std::uint32_t reg);
 
-namespace crc16c_finishing {
-// reg * x^16 mod G, a byte of the register at a time: [1] for the high byte
-// (times x^24), [0] for the low one (times x^16).
-inline constexpr auto shifts = folding::make_slices<folding::crc16c, 2>();
-} // namespace crc16c_finishing
-
 // Shifts 16 zero bits through the register (two zero bytes appended to the
 // message) and returns the finished CRC-16, from 0 to 0xFFFF. Apply it once,
 // after the last piece. Inline, so that a short input costs no second call;
@@ -29,8 +23,9 @@ inline constexpr auto shifts = folding::make_slices<folding::crc16c, 2>();
 // copy to the others.
 static inline std::uint32_t finalize_crc16c(std::uint32_t reg)
 {
-    // The first bit step would drop bits 16-31, should a caller leave any
-    // there; so does the mask.
+    // reg * x^16 mod G, a byte of reg at a time: the byte n followed by one
+    // more byte, or by none. The first bit step would drop bits 16-31, should
+    // a caller leave any there; so does the mask.
     reg &= 0xFFFF;
-    return crc16c_finishing::shifts[1][reg >> 8] ^ crc16c_finishing::shifts[0][reg & 0xFF];
+    return slicing::crc16c.at[1][reg >> 8] ^ slicing::crc16c.at[0][reg & 0xFF];
 }

@@ -1,8 +1,8 @@
 #include "crc32.h"
 
-#include "architecture.h"
 #include "kernels.h"
 #include "slicing.h"
+#include "this_cpu.h"
 
 std::uint32_t crc32_kernels::portable(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {

@@ -4,18 +4,16 @@
 // A kernel folds `length` bytes (zero or more) at `data` into a running state
 // and returns the new state; what the state holds is each engine's own (see
 // kernels.h). Each architecture lists the kernels of each engine best first
-// (architecture.h), its portable kernel last, which runs on every CPU.
+// (the page of its folder, this_cpu.h), its portable kernel last, which runs on every CPU.
 //
 // The engine's public function calls through a cached pointer that starts at
 // a resolver: the first call picks the first kernel this CPU supports, stores
 // it and runs it, so the CPU is examined once. The pointer is atomic
 // (relaxed): concurrent first calls all store the same kernel.
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 using kernel_function = std::uint32_t(std::uint32_t state, const unsigned char *data, std::size_t length);
 
@@ -26,6 +24,15 @@ struct kernel {
 };
 
 inline bool always_supported() { return true; }
+
+// The entry of a kernel whose unit the build may leave out, its flags
+// refused by the compiler (cmake/KernelUnits.cmake): TARVO_KERNEL_<UNIT> is
+// 1 where the unit was built and 0 where not, and
+// TARVO_IF_BUILT(TARVO_KERNEL_<UNIT>, entry) is `entry,` or nothing.
+#define TARVO_IF_BUILT(built, ...) TARVO_IF_BUILT_EXPANDED(built, __VA_ARGS__)
+#define TARVO_IF_BUILT_EXPANDED(built, ...) TARVO_IF_BUILT_##built(__VA_ARGS__)
+#define TARVO_IF_BUILT_1(...) __VA_ARGS__,
+#define TARVO_IF_BUILT_0(...)
 
 // The last entry of every list.
 template <kernel_function *run>
@@ -64,28 +71,3 @@ private:
 
     static inline std::atomic<kernel_function *> chosen{resolve};
 };
-
-// Units that fold both CRCs: a row of kernels for each unit, best first, so
-// that each CRC's list is a column of the table. A cell whose `name` is null
-// holds no kernel, and the column leaves it out (the name tells, not the
-// function: under GCC's sanitizers a function's address is no constant).
-struct folding_kernels {
-    kernel crc32, crc16c;
-};
-
-template <const auto &table, kernel folding_kernels::*crc>
-constexpr auto column()
-{
-    constexpr std::size_t cells = [] {
-        std::size_t count = 0;
-        for (const folding_kernels &row : table)
-            count += (row.*crc).name != nullptr;
-        return count;
-    }();
-    std::array<kernel, cells> list{};
-    std::size_t at = 0;
-    for (const folding_kernels &row : table)
-        if ((row.*crc).name != nullptr)
-            list[at++] = row.*crc;
-    return list;
-}

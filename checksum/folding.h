@@ -25,13 +25,55 @@
 
 namespace folding {
 
+// a * b mod G, a and b of degree below `width`: b's bits from the top,
+// doubling the sum before each, the sum reduced whenever x^width appears.
+constexpr std::uint64_t multiply_mod(std::uint64_t a, std::uint64_t b, std::uint64_t generator, unsigned width)
+{
+    const std::uint64_t top = std::uint64_t{1} << width;
+    std::uint64_t product = 0;
+    for (unsigned bit = width; bit-- > 0;) {
+        product <<= 1;
+        if (product & top)
+            product ^= top | generator;
+        if ((b >> bit) & 1)
+            product ^= a;
+    }
+    return product;
+}
+
+// base^n mod G by squaring and multiplying: about 2 * 64 products for any
+// n, at compile time or at run time.
+constexpr std::uint64_t power_mod(std::uint64_t base, std::uint64_t n, std::uint64_t generator, unsigned width)
+{
+    std::uint64_t result = 1;
+    for (; n > 0; n >>= 1) {
+        if (n & 1)
+            result = multiply_mod(result, base, generator, width);
+        base = multiply_mod(base, base, generator, width);
+    }
+    return result;
+}
+
+// x^n mod G (G of degree above 8, so x and x^8 are their own remainders).
+constexpr std::uint64_t x_pow_mod(std::uint64_t n, std::uint64_t generator, unsigned width)
+{
+    return power_mod(2, n, generator, width);
+}
+
+// x^(8n) mod G: the factor that moves a register over n zero bytes, for
+// any n, even where 8n would not fit 64 bits.
+constexpr std::uint64_t x_pow_bytes_mod(std::uint64_t n, std::uint64_t generator, unsigned width)
+{
+    return power_mod(0x100, n, generator, width);
+}
+
 struct division {
     std::uint64_t quotient, remainder;
 };
 
-// x^n divided by G(x): x^0 multiplied by x n times, the remainder reduced
-// whenever x^width appears, the quotient collecting a 1 each time. The
-// quotient must fit 64 bits: n < width + 64.
+// x^n divided by G(x), for the Barrett constants: x^0 multiplied by x n
+// times, the remainder reduced whenever x^width appears, the quotient
+// collecting a 1 each time. The quotient must fit 64 bits: n < width + 64.
 constexpr division divide_x_pow(unsigned n, std::uint64_t generator, unsigned width)
 {
     const std::uint64_t top = std::uint64_t{1} << width;
@@ -47,11 +89,6 @@ constexpr division divide_x_pow(unsigned n, std::uint64_t generator, unsigned wi
     return d;
 }
 
-constexpr std::uint64_t x_pow_mod(unsigned n, std::uint64_t generator, unsigned width)
-{
-    return divide_x_pow(n, generator, width).remainder;
-}
-
 // The low `bits` bits of `value` in reverse order.
 constexpr std::uint64_t reflect(std::uint64_t value, unsigned bits)
 {
@@ -63,21 +100,22 @@ constexpr std::uint64_t reflect(std::uint64_t value, unsigned bits)
     return reflected;
 }
 
-// x^(8n) mod G for n bytes, n from 0 to count - 1.
-template <std::size_t count>
-constexpr std::array<std::uint64_t, count> x_pow_bytes(std::uint64_t generator, unsigned width)
-{
-    std::array<std::uint64_t, count> powers{};
-    for (std::size_t n = 0; n < count; ++n)
-        powers[n] = x_pow_mod(static_cast<unsigned>(8 * n), generator, width);
-    return powers;
-}
-
 // The multipliers of one fold, for the low and the high 64-bit half of a
 // block as it lies in a vector register.
 struct multipliers {
     std::uint64_t low, high;
 };
+
+// Each CRC below offers, for remainders in the bit order of its register
+// (the order the kernels and the engines hold it in):
+//   multiply_mod(a, b)      a * b mod G;
+//   x_pow_bytes_mod(n)      x^(8n) mod G, for any 64-bit n;
+//   shift_zero_bytes(r, n)  the register r after n zero bytes, r * x^(8n) mod G;
+// and, for the folding kernels' carry-less products:
+//   ahead_by(bits)          the 64-bit multiplier whose product with a
+//                           register moves it ahead by `bits` message bits;
+//   fold_by(distance)       the multipliers that move a 128-bit block ahead;
+//   barrett_quotient, barrett_generator  the constants of the last reduction.
 
 // CRC-32/ISO-HDLC, reflected: message bits least significant first, so the
 // register shifts right, with the polynomial's bits in reverse order
@@ -97,16 +135,26 @@ struct crc32 {
     static constexpr bool reflected = true;
     static constexpr std::uint64_t reflected_polynomial = reflect(polynomial, width); // 0xEDB88320
 
-    // x^n mod G, reflected into 32 bits.
-    static constexpr std::uint64_t x_pow_mod_reflected(unsigned n)
+    static constexpr word multiply_mod(word a, word b)
     {
-        return reflect(x_pow_mod(n, polynomial, width), width);
+        return static_cast<word>(
+            reflect(folding::multiply_mod(reflect(a, width), reflect(b, width), polynomial, width), width));
     }
 
-    static constexpr multipliers fold_by(unsigned distance)
+    static constexpr word x_pow_bytes_mod(std::uint64_t n)
     {
-        return {x_pow_mod_reflected(distance + 64 - 33), x_pow_mod_reflected(distance - 33)};
+        return static_cast<word>(reflect(folding::x_pow_bytes_mod(n, polynomial, width), width));
     }
+
+    static constexpr word shift_zero_bytes(word reg, std::uint64_t n) { return multiply_mod(reg, x_pow_bytes_mod(n)); }
+
+    // x^(bits - 33) mod G, reflected; `bits` 33 or more.
+    static constexpr std::uint64_t ahead_by(unsigned bits)
+    {
+        return reflect(x_pow_mod(bits - 33, polynomial, width), width);
+    }
+
+    static constexpr multipliers fold_by(unsigned distance) { return {ahead_by(distance + 64), ahead_by(distance)}; }
 
     // The last block B to the register B * x^32 mod G. With B = H * x^64 + L
     // (H the low half as loaded), H times x^96 mod G plus L * x^32 leaves T
@@ -136,13 +184,22 @@ struct crc16c {
     static constexpr std::uint64_t polynomial = 0x1021;
     static constexpr bool reflected = false;
 
-    static constexpr std::uint64_t x_pow(unsigned n) { return x_pow_mod(n, polynomial, width); }
+    static constexpr word multiply_mod(word a, word b)
+    {
+        return static_cast<word>(folding::multiply_mod(a, b, polynomial, width));
+    }
 
-    static constexpr multipliers fold_by(unsigned distance) { return {x_pow(distance), x_pow(distance + 64)}; }
+    static constexpr word x_pow_bytes_mod(std::uint64_t n)
+    {
+        return static_cast<word>(folding::x_pow_bytes_mod(n, polynomial, width));
+    }
 
-    // The register of the state R0 ahead of n more message bytes:
-    // R0 * x^(8n) mod G comes from R0 times ahead[n], n from 0 to 16.
-    static constexpr std::array<std::uint64_t, 17> ahead = x_pow_bytes<17>(polynomial, width);
+    static constexpr word shift_zero_bytes(word reg, std::uint64_t n) { return multiply_mod(reg, x_pow_bytes_mod(n)); }
+
+    // x^bits mod G.
+    static constexpr std::uint64_t ahead_by(unsigned bits) { return x_pow_mod(bits, polynomial, width); }
+
+    static constexpr multipliers fold_by(unsigned distance) { return {ahead_by(distance), ahead_by(distance + 64)}; }
 
     // The last block B to the register B mod G: H * x^64 + L with H split
     // into 32-bit halves, times x^96 and x^64 mod G, leaves U of 64 bits;
@@ -152,6 +209,46 @@ struct crc16c {
     static constexpr std::uint64_t barrett_quotient = divide_x_pow(64, polynomial, width).quotient;
     static constexpr std::uint64_t barrett_generator = (std::uint64_t{1} << width) | polynomial;
 };
+
+// Tables for the kernels are plain arrays in structs without member
+// functions: a kernel unit that indexes them calls no shared code. Each
+// kernel keeps its own copy, with internal linkage, made at compile time.
+
+// Multiplier tables: at[i] is Crc::ahead_by(i * step_bits), from entry
+// `first` on (the entries below it zero).
+template <std::size_t count>
+struct multiplier_table {
+    std::uint64_t at[count];
+};
+
+template <class Crc, std::size_t count>
+constexpr multiplier_table<count> make_multiplier_table(unsigned step_bits, std::size_t first = 0)
+{
+    multiplier_table<count> table{};
+    for (std::size_t i = first; i < count; ++i)
+        table.at[i] = Crc::ahead_by(static_cast<unsigned>(i * step_bits));
+    return table;
+}
+
+// Moving a register over n zero bytes is a linear map: one table for each
+// byte of the register (as it is held), at[k][v] the register that holds v
+// in byte k and zero elsewhere, moved over n zero bytes. The moved register
+// is the XOR of its bytes' entries.
+template <class Crc>
+struct zero_bytes_table {
+    typename Crc::word at[Crc::width / 8][256];
+};
+
+template <class Crc>
+constexpr zero_bytes_table<Crc> make_zero_bytes_table(std::uint64_t n)
+{
+    const auto factor = Crc::x_pow_bytes_mod(n);
+    zero_bytes_table<Crc> table{};
+    for (unsigned byte = 0; byte < Crc::width / 8; ++byte)
+        for (unsigned v = 0; v < 256; ++v)
+            table.at[byte][v] = Crc::multiply_mod(static_cast<typename Crc::word>(v << (8 * byte)), factor);
+    return table;
+}
 
 // One step of the register with a message bit of zero.
 template <class Crc>
@@ -166,22 +263,27 @@ constexpr std::uint64_t shift_zero_bit(std::uint64_t reg)
     }
 }
 
-// Slicing tables: slices[k][n] is what the byte n, followed by k zero bytes,
+// Slicing tables: at[k][n] is what the byte n, followed by k zero bytes,
 // leaves in a register that was zero before it (as the register's
 // contribution of that byte: for the reflected CRC-32 the byte n XORed into
 // the register's low end, for the augmented CRC-16 the byte n * x^16 mod G).
-// slices[0] is the byte-at-a-time table. The bytes of a group of `count`
-// then enter the register independently, the first with slices[count - 1].
+// at[0] is the byte-at-a-time table. The bytes of a group of `count` then
+// enter the register independently, the first with at[count - 1].
 template <class Crc, std::size_t count>
-constexpr std::array<std::array<typename Crc::word, 256>, count> make_slices()
+struct slice_table {
+    typename Crc::word at[count][256];
+};
+
+template <class Crc, std::size_t count>
+constexpr slice_table<Crc, count> make_slices()
 {
-    std::array<std::array<typename Crc::word, 256>, count> slices{};
+    slice_table<Crc, count> slices{};
     for (std::uint64_t n = 0; n < 256; ++n) {
         std::uint64_t reg = Crc::reflected ? n : n << (Crc::width - 8);
         for (std::size_t k = 0; k < count; ++k) {
             for (int bit = 0; bit < 8; ++bit)
                 reg = shift_zero_bit<Crc>(reg);
-            slices[k][n] = static_cast<typename Crc::word>(reg);
+            slices.at[k][n] = static_cast<typename Crc::word>(reg);
         }
     }
     return slices;

@@ -2,7 +2,7 @@
 // and the benchmarks (kernels.h); the engines' own units call the choice.
 #include "kernels.h"
 
-#include "architecture.h"
+#include "this_cpu.h"
 
 namespace {
 

@@ -1,10 +1,14 @@
 #pragma once
 // Words read from memory with the first byte lowest: the same value on every
 // byte order, and a single load where the processor is little-endian.
+// Internal linkage: kernel units built with instruction-set flags include it
+// too, and each keeps its own copy.
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
+
+namespace {
 
 template <class Word>
 Word load_little_endian(const unsigned char *at)
@@ -19,3 +23,5 @@ Word load_little_endian(const unsigned char *at)
     }
     return word;
 }
+
+} // namespace

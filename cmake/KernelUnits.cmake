@@ -1,13 +1,24 @@
 # tarvo_add_kernel_unit(<source> <flag>...)
 #
-# Adds one CPU-specific kernel unit to the engines library `tarvo_engines`,
-# compiled with its instruction-set flags and nothing else getting them. The
-# compiler is asked first whether it accepts all the flags (one cached answer
-# per set of flags); when it does not, the unit is left out and the engines
-# build without that kernel. The unit's presence is told to the engines by
+# Adds one CPU-specific kernel unit, named relative to the calling folder, to
+# the engines library `tarvo_engines`, compiled with its instruction-set
+# flags and nothing else getting them. The compiler is asked first whether
+# it accepts all the flags (one cached answer per set of flags); when it does
+# not, the unit is left out and the engines build without that kernel.
 # TARVO_KERNEL_<STEM>, its file name's stem in upper case
-# (x86/crc_pclmul.cpp: TARVO_KERNEL_CRC_PCLMUL), which guards its entry
-# in the kernel list.
+# (x86/crc_pclmul.cpp: TARVO_KERNEL_CRC_PCLMUL), is 1 where the unit was
+# built and 0 where not: TARVO_IF_BUILT (checksum/dispatch.h) keeps its
+# entries in the kernel lists or leaves them out.
+#
+# tarvo_check_kernel_symbols(<folder>)
+#
+# Where the tests are built: the test KernelUnitsDefineOnlyTheirKernels. A
+# unit built with instruction-set flags may define nothing with external
+# linkage but its kernels' entry points, <folder>::<name>: any other such
+# symbol (an inline function or template of a shared header, say) may be the
+# copy that the linker keeps for the whole program, vector instructions and
+# all. The units are built once more without optimisation, where every
+# function that is not inlined stands as a symbol, and nm reads them.
 
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
@@ -28,15 +39,38 @@ function(tarvo_add_kernel_unit source)
   check_cxx_source_compiles("int main() { return 0; }" ${accepted}
     FAIL_REGEX "[Uu]nrecogni[sz]ed .*option" "unknown argument" "argument unused during compilation")
 
+  cmake_path(GET source STEM stem)
+  string(TOUPPER "${stem}" stem)
   if(NOT ${accepted})
     message(STATUS "The compiler does not accept ${spaced}: built without the kernel ${source}")
+    target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem}=0)
     return()
   endif()
 
-  cmake_path(GET source STEM stem)
-  string(TOUPPER "${stem}" stem)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
   target_sources(tarvo_engines PRIVATE ${path})
   set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES COMPILE_OPTIONS "${flags}")
-  target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem})
+  target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem}=1)
+  if(TARVO_BUILD_TESTS)
+    if(NOT TARGET tarvo_kernel_symbols)
+      add_library(tarvo_kernel_symbols OBJECT)
+      target_include_directories(tarvo_kernel_symbols PRIVATE $<TARGET_PROPERTY:tarvo_engines,INCLUDE_DIRECTORIES>)
+      target_compile_definitions(tarvo_kernel_symbols PRIVATE $<TARGET_PROPERTY:tarvo_engines,COMPILE_DEFINITIONS>)
+      tarvo_library_code(tarvo_kernel_symbols)
+      target_compile_options(tarvo_kernel_symbols PRIVATE -O0)
+    endif()
+    target_sources(tarvo_kernel_symbols PRIVATE ${path})
+    set_source_files_properties(${path} TARGET_DIRECTORY tarvo_kernel_symbols PROPERTIES COMPILE_OPTIONS "${flags}")
+  endif()
+endfunction()
+
+function(tarvo_check_kernel_symbols folder)
+  if(NOT TARGET tarvo_kernel_symbols)
+    return()
+  endif()
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/kernel_objects.txt)
+  file(GENERATE OUTPUT ${list} CONTENT "$<JOIN:$<TARGET_OBJECTS:tarvo_kernel_symbols>,\n>\n")
+  add_test(NAME KernelUnitsDefineOnlyTheirKernels
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJECTS=${list} -DNAMESPACE=${folder}
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_kernel_symbols.cmake)
 endfunction()

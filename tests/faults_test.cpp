@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -25,6 +24,7 @@
 
 #include "eio_fs.h"
 #include "fixture_dir.h"
+#include "folding.h"
 #include "process.h"
 #include "program_texts.h"
 #include "random_bytes.h"
@@ -425,69 +425,6 @@ TEST_F(Faults, TenThousandPaths)
             << many[i].first << ": one path " << single[i] << " KiB, " << count << " paths " << many[i].second << " KiB";
 }
 
-// A CRC register after a zero byte is a linear function over GF(2) of the
-// register before, so after n zero bytes it is that function's n-th power:
-// a matrix of `bits` columns, raised by repeated squaring.
-template <int bits>
-class gf2_map {
-public:
-    static gf2_map identity()
-    {
-        gf2_map map;
-        for (int i = 0; i < bits; ++i)
-            map.column_[i] = std::uint32_t{1} << i;
-        return map;
-    }
-
-    template <class Step>
-    static gf2_map of(Step step)
-    {
-        gf2_map map;
-        for (int i = 0; i < bits; ++i)
-            map.column_[i] = step(std::uint32_t{1} << i);
-        return map;
-    }
-
-    std::uint32_t operator()(std::uint32_t value) const
-    {
-        std::uint32_t image = 0;
-        for (int i = 0; i < bits; ++i)
-            if ((value >> i) & 1)
-                image ^= column_[i];
-        return image;
-    }
-
-    // This map applied `times` times.
-    gf2_map power(std::uint64_t times) const
-    {
-        gf2_map result = identity(), square = *this;
-        for (; times; times >>= 1) {
-            if (times & 1)
-                result = result.then(square);
-            square = square.then(square);
-        }
-        return result;
-    }
-
-private:
-    // `next` after this map.
-    gf2_map then(const gf2_map &next) const
-    {
-        gf2_map map;
-        for (int i = 0; i < bits; ++i)
-            map.column_[i] = next(column_[i]);
-        return map;
-    }
-
-    std::array<std::uint32_t, bits> column_{};
-};
-
-const unsigned char zero_byte = 0;
-// The raw (uninverted) CRC-32 register and the augmented CRC-16 register,
-// one zero byte on.
-const auto crc32_zero = gf2_map<32>::of([](std::uint32_t reg) { return ~reference::crc32(&zero_byte, 1, ~reg); });
-const auto crc16_zero = gf2_map<16>::of([](std::uint32_t reg) { return reference::crc16_register(&zero_byte, 1, reg); });
-
 // The three checksums of head, then `zeros` zero bytes, then tail, computed
 // without going through the zeros one by one.
 struct expected_values {
@@ -499,15 +436,20 @@ expected_values with_zeros(const std::string &head, std::uint64_t zeros, const s
     const auto *h = reinterpret_cast<const unsigned char *>(head.data());
     const auto *t = reinterpret_cast<const unsigned char *>(tail.data());
     expected_values v{};
-    v.crc32 = reference::crc32(t, tail.size(), ~crc32_zero.power(zeros)(~reference::crc32(h, head.size())));
+    // The registers move over the zeros by a product modulo the polynomial
+    // (folding.h): the raw (uninverted) CRC-32 register and the augmented
+    // CRC-16 register.
+    v.crc32 = reference::crc32(t, tail.size(), ~folding::crc32::shift_zero_bytes(~reference::crc32(h, head.size()), zeros));
     // Zeros leave sum A as it is and add A to sum B once per byte.
     const std::uint32_t adler = reference::adler32(h, head.size());
     const std::uint64_t a = adler & 0xFFFF, b = adler >> 16;
     const auto b_after = static_cast<std::uint32_t>((b + zeros % 65521 * a) % 65521);
     v.adler32 = reference::adler32(t, tail.size(), b_after << 16 | static_cast<std::uint32_t>(a));
     // The finished CRC-16 is the register with two more zero bytes.
-    const std::uint32_t reg = reference::crc16_register(h, head.size());
-    v.crc16 = crc16_zero.power(2)(reference::crc16_register(t, tail.size(), crc16_zero.power(zeros)(reg)));
+    const auto reg = static_cast<folding::crc16c::word>(reference::crc16_register(h, head.size()));
+    const auto before_tail = folding::crc16c::shift_zero_bytes(reg, zeros);
+    const auto after_tail = static_cast<folding::crc16c::word>(reference::crc16_register(t, tail.size(), before_tail));
+    v.crc16 = folding::crc16c::shift_zero_bytes(after_tail, 2);
     return v;
 }
 

@@ -1,26 +1,23 @@
-// Adler-32 with NEON widening pairwise adds and multiply-accumulate; built
-// with -march=armv8-a (Advanced SIMD is part of every 64-bit ARM CPU).
-#include <algorithm>
+// Adler-32 with NEON widening pairwise adds and multiply-accumulate.
+#include "arm64/adler32_sums.h"
+#include "arm64/cpu.h"
 
-#include "adler32_sums.h"
-#include "kernel_lists.h"
+namespace {
 
-// Blocks of four vectors (see adler32_sums.h). The bytes of each block
+// Blocks of four vectors (see ../adler32_runs.h). The bytes of each block
 // position are summed in 16-bit columns over the run, then weighted once at
 // its end: a run has at most 86 blocks of 64 bytes, 86 * 255 below 2^16.
-std::uint32_t arm64::adler32_neon(std::uint32_t adler, const unsigned char *data, std::size_t length)
-{
-    constexpr std::size_t block_bytes = 64;
-    static_assert(run_bytes(block_bytes) / block_bytes * 255 < 0x10000);
-    const unsigned char *const start = data;
-    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    while (length >= block_bytes) {
-        const std::size_t run = std::min(length, run_bytes(block_bytes)) / block_bytes * block_bytes;
+struct neon_step : vector_tail {
+    static constexpr std::size_t block_bytes = 64;
+    static_assert(adler32_runs::longest_run / block_bytes * 255 < 0x10000);
+
+    static totals run(const unsigned char *data, std::size_t bytes)
+    {
         uint32x4_t sums = vdupq_n_u32(0), earlier_sums = sums;
         uint16x8_t columns[8];
         for (auto &column : columns)
             column = vdupq_n_u16(0);
-        for (const unsigned char *end = data + run; data != end; data += block_bytes) {
+        for (const unsigned char *end = data + bytes; data != end; data += block_bytes) {
             const uint8x16_t v0 = vld1q_u8(data), v1 = vld1q_u8(data + 16), v2 = vld1q_u8(data + 32),
                              v3 = vld1q_u8(data + 48);
             earlier_sums = vaddq_u32(earlier_sums, sums);
@@ -43,8 +40,13 @@ std::uint32_t arm64::adler32_neon(std::uint32_t adler, const unsigned char *data
             weighted = vmlal_u16(weighted, vget_low_u16(columns[c]), vget_low_u16(weights));
             weighted = vmlal_high_u16(weighted, columns[c], weights);
         }
-        end_run(a, b, run, block_bytes, sums, earlier_sums, weighted);
-        length -= run;
+        return {vaddvq_u32(sums), vaddvq_u32(earlier_sums), vaddvq_u32(weighted)};
     }
-    return finish(a, b, start, data, length);
+};
+
+} // namespace
+
+std::uint32_t arm64::adler32_neon(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    return adler32_runs::sum_runs<neon_step>(adler, data, length);
 }

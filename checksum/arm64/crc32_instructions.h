@@ -1,13 +1,13 @@
 #pragma once
 // CRC-32 with the ARMv8 CRC32 instructions, for the units built with the CRC
-// extension; internal linkage, as pmull_fold.h.
+// extension; internal linkage, so that each unit keeps its own copy.
 
 #include <arm_acle.h>
 
 #include <cstddef>
 #include <cstdint>
 
-#include "../little_endian.h"
+#include "little_endian.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 // Both CRCs folded with PMULL, CRC-32 with the CRC32 instructions beside
-// it; built with -march=armv8-a+crc+crypto.
-#include "crc16c_fold.h"
-#include "crc32_fold.h"
-#include "kernel_lists.h"
+// it.
+#include "arm64/cpu.h"
+#include "arm64/crc_fold.h"
 
 std::uint32_t arm64::crc32_pmull(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../little_endian.h"
+#include "little_endian.h"
 
 namespace {
 

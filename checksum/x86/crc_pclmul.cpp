@@ -1,7 +1,6 @@
-// Both CRCs folded 128 bits at a time with PCLMULQDQ; built with -mpclmul
-// -msse4.1.
-#include "clmul_fold.h"
-#include "kernel_lists.h"
+// Both CRCs folded 128 bits at a time with PCLMULQDQ.
+#include "x86/clmul_fold.h"
+#include "x86/cpu.h"
 
 // Eight blocks side by side cover the latency of the multiplier; below 128
 // bytes the blocks are folded at once.

@@ -1,7 +1,7 @@
-// Both CRCs folded 256 bits at a time with VPCLMULQDQ; built with -mavx2
-// -mvpclmulqdq, for CPUs that have them without AVX-512.
-#include "clmul_fold.h"
-#include "kernel_lists.h"
+// Both CRCs folded 256 bits at a time with VPCLMULQDQ, for CPUs that have
+// it and AVX2 without AVX-512.
+#include "x86/clmul_fold.h"
+#include "x86/cpu.h"
 
 // Eight registers side by side from 256 bytes on, four from 128; below
 // that the setup of the wide registers would not pay, and the 128-bit blocks

@@ -1,7 +1,6 @@
-// Both CRCs folded 512 bits at a time with VPCLMULQDQ; built with AVX-512
-// (F, BW, VL) and -mvpclmulqdq.
-#include "clmul_fold.h"
-#include "kernel_lists.h"
+// Both CRCs folded 512 bits at a time with VPCLMULQDQ under AVX-512.
+#include "x86/clmul_fold.h"
+#include "x86/cpu.h"
 
 // Eight registers side by side from 512 bytes on, four from 256 and two
 // from 128; below that the setup of the wide registers would not pay, and

@@ -1,10 +1,10 @@
 #pragma once
-// The 64-bit ARM kernels of the engines, each built in its own unit with the
-// architecture extensions it names, the run-time checks that this CPU has
-// them, and the lists the engines choose from (../architecture.h). Contracts
-// as in ../kernels.h. A kernel whose unit the compiler could not build (its
-// flags refused) is left out of its list: TARVO_KERNEL_<unit> tells which
-// were built.
+// The 64-bit ARM page: the run-time checks that this CPU has each kernel's
+// architecture extensions, the kernels' entry points, each built in its own
+// unit with the extensions CMakeLists.txt gives it, and the lists the
+// engines choose from, best first (../this_cpu.h). Contracts as in
+// ../kernels.h. A kernel whose unit the compiler could not build (its
+// flags refused) is left out of its list (TARVO_IF_BUILT, ../dispatch.h).
 
 #include <array>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include "kernels.h"
 
 #if !defined(__aarch64__) || defined(__AARCH64EB__)
-#error "the arm64 kernels are built for little-endian 64-bit ARM only (checksum/CMakeLists.txt chooses them)"
+#error "the arm64 kernels are built for little-endian 64-bit ARM only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
 #if defined(__linux__)
@@ -67,30 +67,23 @@ kernel_function adler32_dotprod, adler32_neon;
 
 namespace architecture {
 
-// Both CRCs fold in the same units, one for each extension set: a row of
-// kernels for each, best first; CRC-32 has one more, which CRC-16 has no
-// counterpart of, and the portable ones are last.
-inline constexpr folding_kernels folding[] = {
-#if defined(TARVO_KERNEL_CRC_PMULL_EOR3)
-    {{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3},
-     {"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3}},
-#endif
-#if defined(TARVO_KERNEL_CRC_PMULL)
-    {{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32}, {"pmull", arm64::crc16c_pmull, arm64::has_pmull}},
-#endif
-#if defined(TARVO_KERNEL_CRC32_ARMV8)
-    {{"crc32", arm64::crc32_armv8, arm64::has_crc32}, {}},
-#endif
-    {portable_kernel<crc32_kernels::portable>, portable_kernel<crc16c_kernels::portable>},
+// CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
+inline constexpr std::array crc32{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32})
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull})
+    portable_kernel<crc16c_kernels::portable>,
 };
 
 inline constexpr std::array adler32{
-#if defined(TARVO_KERNEL_ADLER32_DOTPROD)
-    kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod},
-#endif
-#if defined(TARVO_KERNEL_ADLER32_NEON)
-    kernel{"neon", arm64::adler32_neon, arm64::has_neon},
-#endif
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_DOTPROD, kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm64::adler32_neon, arm64::has_neon})
     portable_kernel<adler32_kernels::portable>,
 };
 

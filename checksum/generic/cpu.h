@@ -1,0 +1,14 @@
+#pragma once
+// A processor without kernels of its own: each engine's list holds its
+// portable kernel alone (../this_cpu.h).
+
+#include <array>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+namespace architecture {
+inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
+inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
+inline constexpr std::array adler32{portable_kernel<adler32_kernels::portable>};
+} // namespace architecture

@@ -1,0 +1,88 @@
+#pragma once
+// The x86-64 page: the run-time checks that this CPU (and its OS, for the
+// wider registers) can run each kernel, the kernels' entry points, each
+// built in its own unit with the instruction sets CMakeLists.txt gives it,
+// and the lists the engines choose from, best first (../this_cpu.h).
+// Contracts as in ../kernels.h. A kernel whose unit the compiler could not
+// build (its flags refused) is left out of its list (TARVO_IF_BUILT,
+// ../dispatch.h).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "dispatch.h"
+#include "kernels.h"
+
+#if !defined(__x86_64__)
+#error "the x86 kernels are built for x86-64 only (checksum/CMakeLists.txt chooses the folder)"
+#endif
+
+namespace x86 {
+
+// __builtin_cpu_supports also checks that the OS saves the AVX and AVX-512
+// registers (XGETBV) before it reports those features. __builtin_cpu_init
+// makes the checks valid even before the run-time library's own
+// initialisation, should a kernel be chosen from a static constructor.
+inline bool has_pclmul()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+
+inline bool has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+inline bool has_vpclmul_avx2() { return has_pclmul() && has_avx2() && __builtin_cpu_supports("vpclmulqdq"); }
+
+inline bool has_vpclmul_avx512()
+{
+    return has_pclmul() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+}
+
+inline bool has_avx512_vnni()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vnni");
+}
+
+// The kernels, of the form of ../dispatch.h. Folding with carry-less
+// multiplication: 128-bit PCLMULQDQ, 256-bit VPCLMULQDQ under AVX2 and
+// 512-bit VPCLMULQDQ under AVX-512, both CRCs in one unit for each
+// (crc_pclmul.cpp, crc_vpclmul_avx2.cpp, crc_vpclmul_avx512.cpp). Vector
+// sums: 256-bit AVX2, and 512-bit AVX-512 with its dot-product instruction
+// (VNNI).
+kernel_function crc32_vpclmul_avx512, crc32_vpclmul_avx2, crc32_pclmul;
+kernel_function crc16c_vpclmul_avx512, crc16c_vpclmul_avx2, crc16c_pclmul;
+kernel_function adler32_avx512, adler32_avx2;
+
+} // namespace x86
+
+namespace architecture {
+
+inline constexpr std::array crc32{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul})
+    portable_kernel<crc32_kernels::portable>,
+};
+
+inline constexpr std::array crc16c{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::has_vpclmul_avx512})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::has_vpclmul_avx2})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc16c_pclmul, x86::has_pclmul})
+    portable_kernel<crc16c_kernels::portable>,
+};
+
+inline constexpr std::array adler32{
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::has_avx2})
+    portable_kernel<adler32_kernels::portable>,
+};
+
+} // namespace architecture

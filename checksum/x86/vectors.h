@@ -1,0 +1,141 @@
+#pragma once
+// The vectors of the x86 folding kernels: 128-bit blocks one at a time
+// (PCLMULQDQ), and two or four side by side in 256-bit and 512-bit registers
+// (VPCLMULQDQ), each with the same members:
+//   bytes                  the vector's width in bytes;
+//   load(at)               the bytes at `at` as they lie in memory;
+//   reverse_bytes(v)       each 128-bit block with its bytes in reverse order;
+//   broadcast(m)           the multipliers m in every block;
+//   fold(block, by, next)  block * x^D + next, `by` the multipliers for D;
+//   widen(block)           one 128-bit block in the first lane, zero above;
+//   exclusive_or(a, b);
+//   narrow<Order>(v)       the blocks of v folded into one 128-bit block.
+// Included by units built with their instruction-set flags; everything here
+// has internal linkage, so each unit keeps its own copy.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "folding.h"
+
+namespace {
+
+using folding::multipliers;
+
+// The multipliers of a fold by `bits`, fixed at compile time (the
+// derivation is a loop of that many steps).
+template <typename Order, unsigned bits>
+inline constexpr multipliers across = Order::fold_by(bits);
+
+// 128-bit blocks one at a time.
+struct xmm {
+    using vector = __m128i;
+    static constexpr std::size_t bytes = 16;
+
+    static vector load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+
+    // Bytes 15 down to 0.
+    static vector reverse_control() { return _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+
+    static vector reverse_bytes(vector v) { return _mm_shuffle_epi8(v, reverse_control()); }
+
+    static vector broadcast(multipliers m)
+    {
+        return _mm_set_epi64x(static_cast<long long>(m.high), static_cast<long long>(m.low));
+    }
+
+    // block * x^D + next, with `by` the multipliers for D.
+    static vector fold(vector block, vector by, vector next)
+    {
+        return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(block, by, 0x00), _mm_clmulepi64_si128(block, by, 0x11)),
+                             next);
+    }
+
+    static vector widen(__m128i block) { return block; }
+
+    static vector exclusive_or(vector a, vector b) { return _mm_xor_si128(a, b); }
+
+    template <typename Order>
+    static __m128i narrow(vector v)
+    {
+        return v;
+    }
+};
+
+#if defined(__AVX2__) && defined(__VPCLMULQDQ__)
+// Two 128-bit blocks side by side in one 256-bit register.
+struct ymm {
+    using vector = __m256i;
+    static constexpr std::size_t bytes = 32;
+
+    static vector load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
+
+    // Each 128-bit lane as xmm has it.
+    static vector reverse_bytes(vector v) { return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(xmm::reverse_control())); }
+    static vector broadcast(multipliers m) { return _mm256_broadcastsi128_si256(xmm::broadcast(m)); }
+
+    static vector fold(vector block, vector by, vector next)
+    {
+        return _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_clmulepi64_epi128(block, by, 0x00), _mm256_clmulepi64_epi128(block, by, 0x11)), next);
+    }
+
+    static vector widen(__m128i block) { return _mm256_inserti128_si256(_mm256_setzero_si256(), block, 0); }
+
+    static vector exclusive_or(vector a, vector b) { return _mm256_xor_si256(a, b); }
+
+    // The two blocks folded into one.
+    template <typename Order>
+    static __m128i narrow(vector v)
+    {
+        constexpr multipliers across_block = Order::fold_by(128);
+        return xmm::fold(_mm256_castsi256_si128(v), xmm::broadcast(across_block), _mm256_extracti128_si256(v, 1));
+    }
+};
+#endif
+
+#ifdef __AVX512F__
+// Four 128-bit blocks side by side in one 512-bit register.
+struct zmm {
+    using vector = __m512i;
+    static constexpr std::size_t bytes = 64;
+
+    static vector load(const unsigned char *at) { return _mm512_loadu_si512(at); }
+
+    // Each 128-bit lane as xmm has it.
+    static vector reverse_bytes(vector v) { return _mm512_shuffle_epi8(v, _mm512_maskz_broadcast_i32x4(0xFFFF, xmm::reverse_control())); }
+    static vector broadcast(multipliers m) { return _mm512_maskz_broadcast_i32x4(0xFFFF, xmm::broadcast(m)); }
+
+    static vector fold(vector block, vector by, vector next)
+    {
+        // 0x96: the XOR of all three operands.
+        return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(block, by, 0x00),
+                                         _mm512_clmulepi64_epi128(block, by, 0x11), next, 0x96);
+    }
+
+    static vector widen(__m128i block) { return _mm512_zextsi128_si512(block); }
+
+    static vector exclusive_or(vector a, vector b) { return _mm512_xor_si512(a, b); }
+
+    // The four blocks folded into one: the first three moved by 384, 256
+    // and 128 bits at once, onto the last.
+    template <typename Order>
+    static __m128i narrow(vector v)
+    {
+        constexpr multipliers first = Order::fold_by(384), second = Order::fold_by(256), third = Order::fold_by(128);
+        const __m512i by = _mm512_set_epi64(0, 0, static_cast<long long>(third.high), static_cast<long long>(third.low),
+                                            static_cast<long long>(second.high), static_cast<long long>(second.low),
+                                            static_cast<long long>(first.high), static_cast<long long>(first.low));
+        const __m512i moved = fold(v, by, _mm512_maskz_mov_epi64(0xC0, v));
+        // (The zero-masking forms of the extraction keep GCC 12's headers
+        // from warning of an undefined source.)
+        const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, moved, 0),
+                                              _mm512_maskz_extracti64x4_epi64(0xF, moved, 1));
+        return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    }
+};
+#endif
+
+} // namespace
