@@ -17,6 +17,9 @@
 
 #include "crc16c.h"
 #include "engine_table.h"
+#if defined(__x86_64__)
+#include "x86/cpu_choice.h"
+#endif
 #include "kernels.h"
 #include "random_bytes.h"
 #include "reference.h"
@@ -75,6 +78,60 @@ TEST(Kernels, EveryListEndsWithThePortableKernel)
         EXPECT_TRUE(e.kernels->list.back().supported()) << e.name;
     }
 }
+
+#if defined(__x86_64__)
+// The x86 kernels each CPU gets, a function of its maker, family, model and
+// instruction sets alone. 512-bit vectors only where they cost no clock:
+// 256 bits on Skylake-SP and Cascade Lake, 512 from Ice Lake on and on
+// Zen 4 and 5.
+TEST(Kernels, X86ChoiceByModelAndFeatures)
+{
+    struct row {
+        const char *name;
+        x86::cpu cpu;
+        const char *crc, *adler32; // the first kernel of each list (x86/cpu.h) that the CPU runs well
+    };
+    // intel, family, model, pclmul, sse4.1, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni
+    const row rows[] = {
+        {"Nehalem", {true, 6, 0x1A, false, true, false, false, false, false}, "portable", "portable"},
+        {"Westmere", {true, 6, 0x2C, true, true, false, false, false, false}, "pclmul", "portable"},
+        {"Haswell", {true, 6, 0x3C, true, true, true, false, false, false}, "pclmul", "avx2"},
+        {"Skylake-SP", {true, 6, 0x55, true, true, true, false, true, false}, "pclmul", "avx2"},
+        {"Cascade Lake", {true, 6, 0x55, true, true, true, false, true, true}, "pclmul", "avx2"},
+        // No such part, but the rule holds for every instruction set.
+        {"model 0x55 with VPCLMULQDQ", {true, 6, 0x55, true, true, true, true, true, true}, "avx2-vpclmul", "avx2"},
+        {"Ice Lake-SP", {true, 6, 0x6A, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Ice Lake client", {true, 6, 0x7E, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Tiger Lake", {true, 6, 0x8C, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Alder Lake", {true, 6, 0x97, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
+        {"Sapphire Rapids", {true, 6, 0x8F, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Zen 3", {false, 0x19, 0x21, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
+        {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+    };
+    for (const row &r : rows) {
+        const char *crc = x86::runs_vpclmul_avx512(r.cpu) ? "avx512-vpclmul"
+                          : x86::runs_vpclmul_avx2(r.cpu) ? "avx2-vpclmul"
+                          : x86::runs_pclmul(r.cpu)       ? "pclmul"
+                                                          : "portable";
+        const char *adler32 = x86::runs_adler32_avx512(r.cpu) ? "avx512"
+                              : x86::runs_adler32_avx2(r.cpu) ? "avx2"
+                                                              : "portable";
+        EXPECT_STREQ(crc, r.crc) << r.name;
+        EXPECT_STREQ(adler32, r.adler32) << r.name;
+    }
+    // The lists hold the kernels in that order, so the first that runs is
+    // the one named above.
+    for (const engine &e : engines) {
+        std::string list;
+        for (const kernel &k : e.kernels->list)
+            list += std::string(list.empty() ? "" : " ") + k.name;
+        const std::string order = e.kernels == &adler32_kernels::choice ? "avx512 avx2 portable"
+                                                                         : "avx512-vpclmul avx2-vpclmul pclmul portable";
+        EXPECT_TRUE(order.ends_with(list)) << e.name << ": " << list;
+    }
+}
+#endif
 
 // The public function runs the best kernel this CPU supports. The test prints
 // each engine's choice, so that a run on an emulated CPU model shows what
