@@ -162,13 +162,16 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
 // Every length up to 640 crosses every path of the vector kernels: under
 // 4, 8 and 16 bytes (loads that stay within the input), a tail after whole
 // blocks, single blocks, and each tier of side-by-side vectors (64, 128,
-// 256 and 512 bytes) with what is left after it; at every offset from a
-// 64-byte boundary, from a random state. The plain form runs on byte by
-// byte beside it, each length one byte longer than the last.
-TEST_P(KernelTest, EveryLengthTo640AtEveryAlignment)
+// 256 and 512 bytes) with what is left after it; and the lengths around
+// 1 KiB, from where a kernel may first sum the bytes up to a 64-byte
+// boundary. At every offset from such a boundary, from a random state. The
+// plain form runs on byte by byte beside it, each length one byte longer
+// than the last.
+TEST_P(KernelTest, EveryLengthTo640AndAround1KiBAtEveryAlignment)
 {
     const auto &[e, k] = GetParam();
-    constexpr std::size_t longest = 640;
+    constexpr std::size_t longest = 1100;
+    const auto checked = [](std::size_t length) { return length <= 640 || length >= 960; };
     std::mt19937 random(11);
     alignas(64) unsigned char buffer[64 + longest];
     for (auto &byte : buffer)
@@ -178,8 +181,10 @@ TEST_P(KernelTest, EveryLengthTo640AtEveryAlignment)
         const std::uint32_t state = random_state(*e, random);
         std::uint32_t expected = state;
         for (std::size_t length = 0; length <= longest; ++length) {
-            ASSERT_EQ(k.run(state, start, length), expected)
-                << "offset " << offset << " length " << length << " state " << std::hex << state;
+            if (checked(length)) {
+                ASSERT_EQ(k.run(state, start, length), expected)
+                    << "offset " << offset << " length " << length << " state " << std::hex << state;
+            }
             expected = e->kernel_oracle(start + length, 1, expected);
         }
     }

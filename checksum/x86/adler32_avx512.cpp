@@ -13,15 +13,15 @@ std::uint32_t sum_lanes(__m512i v)
     return sum_lanes(_mm256_add_epi32(_mm512_maskz_extracti64x4_epi64(0xF, v, 0), _mm512_maskz_extracti64x4_epi64(0xF, v, 1)));
 }
 
-// Blocks of two vectors, 128 bytes (see ../adler32_runs.h): the bytes of
-// the first vector weigh 128 down to 65, those of the second 64 down to 1.
-// The dot product takes weights of -128 to 127 only, so it weighs the first
-// vector 64 down to 1 and the second 0 down to -63, and 64 times the block's
-// sum makes up the difference. Per vector that is one dot product and one
-// sum of bytes; the sums of earlier blocks gain once per block.
+// Blocks of one vector of 64 bytes (see ../adler32_runs.h), taken two at a
+// time: the bytes of a pair weigh 128 down to 1 in the pair. The dot
+// product takes weights of -128 to 127 only, so it weighs the first vector
+// 64 down to 1 and the second 0 down to -63, and 64 times the pair's sum
+// makes up the difference. Per vector that is one dot product and one sum
+// of bytes, and the sums of earlier pairs gain once per pair: counted in
+// vectors, each pair's earlier sums count twice.
 struct avx512_step {
-    static constexpr std::size_t block_bytes = 128;
-    static constexpr std::size_t vector_bytes = 64;
+    static constexpr std::size_t block_bytes = 64;
 
     // 64 down to 1 in memory order.
     static __m512i weights()
@@ -34,70 +34,69 @@ struct avx512_step {
     static totals run(const unsigned char *at, std::size_t bytes)
     {
         const __m512i zero = _mm512_setzero_si512(), first_weights = weights();
-        const __m512i second_weights = _mm512_sub_epi8(first_weights, _mm512_set1_epi8(vector_bytes));
-        __m512i sum = zero, earlier_sums = zero, weighted_first = zero, weighted_second = zero;
-        for (const unsigned char *end = at + bytes; at < end; at += block_bytes) {
-            __m512i first = _mm512_loadu_si512(at), second = _mm512_loadu_si512(at + vector_bytes);
+        const __m512i second_weights = _mm512_sub_epi8(first_weights, _mm512_set1_epi8(block_bytes));
+        __m512i sum = zero, earlier_pairs = zero, weighted_first = zero, weighted_second = zero;
+        const unsigned char *end = at + bytes;
+        for (; at + 2 * block_bytes <= end; at += 2 * block_bytes) {
+            __m512i first = _mm512_loadu_si512(at), second = _mm512_loadu_si512(at + block_bytes);
             // Empty statements that claim to change the vectors: without
             // them GCC 12 loads each vector twice, once for each element type
             // that the instructions take, and copies the dot products'
-            // sums from register to register at every block (its bug
-            // 107892), which costs a third of the speed.
+            // sums from register to register at every pair (its bug 107892),
+            // which costs a third of the speed.
             asm("" : "+v"(first), "+v"(second));
             weighted_first = _mm512_dpbusd_epi32(weighted_first, first, first_weights);
             weighted_second = _mm512_dpbusd_epi32(weighted_second, second, second_weights);
-            earlier_sums = _mm512_add_epi32(earlier_sums, sum);
+            earlier_pairs = _mm512_add_epi32(earlier_pairs, sum);
             sum = _mm512_add_epi32(sum, _mm512_add_epi32(_mm512_sad_epu8(first, zero), _mm512_sad_epu8(second, zero)));
-            asm("" : "+v"(weighted_first), "+v"(weighted_second), "+v"(sum), "+v"(earlier_sums));
+            asm("" : "+v"(weighted_first), "+v"(weighted_second), "+v"(sum), "+v"(earlier_pairs));
         }
-        const std::uint32_t sums = sum_lanes(sum);
-        return {sums, sum_lanes(earlier_sums),
-                sum_lanes(_mm512_add_epi32(weighted_first, weighted_second)) + static_cast<std::uint32_t>(vector_bytes) * sums};
+        std::uint32_t sums = sum_lanes(sum);
+        std::uint32_t weighted =
+            sum_lanes(_mm512_add_epi32(weighted_first, weighted_second)) + static_cast<std::uint32_t>(block_bytes) * sums;
+        std::uint32_t earlier = 2 * sum_lanes(earlier_pairs);
+        if (at < end) { // one vector after the pairs, weighed 64 down to 1
+            const __m512i single = _mm512_loadu_si512(at);
+            earlier += sums;
+            sums += sum_lanes(_mm512_sad_epu8(single, zero));
+            weighted += sum_lanes(_mm512_dpbusd_epi32(zero, single, first_weights));
+        }
+        return {sums, earlier, weighted};
     }
 
-    // 1 to 64 bytes by a masked load, which reads no byte outside them, as a
-    // block of their own: they weigh 64 - i where length - i is due, so the
-    // difference is (64 - length) times their sum.
-    static void last_vector(adler32_runs::sums &s, const unsigned char *at, std::size_t bytes)
-    {
-        const __m512i zero = _mm512_setzero_si512();
-        const __m512i v = _mm512_maskz_loadu_epi8(~std::uint64_t{0} >> (vector_bytes - bytes), at);
-        const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(v, zero));
-        const std::uint32_t weighted = sum_lanes(_mm512_dpbusd_epi32(zero, v, weights()));
-        adler32_runs::add_totals(s, bytes, bytes, {sum, 0, weighted - static_cast<std::uint32_t>(vector_bytes - bytes) * sum});
-    }
-
-    // The last 1 to 127 bytes: a whole vector first if there is one.
+    // The last 1 to 63 bytes by a masked load, which reads no byte outside
+    // them. They weigh 64 - i where length - i is due: the difference is
+    // (64 - length) times their sum.
     static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
     {
         if (bytes < few_bytes) {
             adler32_runs::add_bytes(s, at, bytes);
             return;
         }
-        if (bytes > vector_bytes) {
-            last_vector(s, at, vector_bytes);
-            at += vector_bytes;
-            bytes -= vector_bytes;
-        }
-        last_vector(s, at, bytes);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i v = _mm512_maskz_loadu_epi8(~std::uint64_t{0} >> (block_bytes - bytes), at);
+        const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(v, zero));
+        const std::uint32_t weighted = sum_lanes(_mm512_dpbusd_epi32(zero, v, weights()));
+        adler32_runs::add_totals(s, bytes, block_bytes, {sum, 0, weighted - static_cast<std::uint32_t>(block_bytes - bytes) * sum});
     }
 };
 
 // A load that crosses a 64-byte line costs two. From this many bytes on,
 // the bytes before the first line boundary are summed on their own, so that
 // every vector of the runs lies within one line.
-constexpr std::size_t aligned_from = 256;
+constexpr std::size_t aligned_from = 1024;
 
 } // namespace
 
 std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
-    const std::size_t head = (avx512_step::vector_bytes - reinterpret_cast<std::uintptr_t>(data) % avx512_step::vector_bytes) %
-                             avx512_step::vector_bytes;
-    if (length >= aligned_from && head > 0) {
-        adler = adler32_runs::sum_runs<avx512_step>(adler, data, head);
-        data += head;
-        length -= head;
+    if (length >= aligned_from) {
+        constexpr std::size_t line = avx512_step::block_bytes;
+        if (const std::size_t head = (line - reinterpret_cast<std::uintptr_t>(data) % line) % line; head > 0) {
+            adler = adler32_runs::sum_runs<avx512_step>(adler, data, head);
+            data += head;
+            length -= head;
+        }
     }
     return adler32_runs::sum_runs<avx512_step>(adler, data, length);
 }
