@@ -22,6 +22,7 @@ std::uint32_t sum_lanes(__m512i v)
 // vectors, each pair's earlier sums count twice.
 struct avx512_step {
     static constexpr std::size_t block_bytes = 64;
+    static_assert(block_bytes == 1 << 6); // the shift by 6 below
 
     // 64 down to 1 in memory order.
     static __m512i weights()
@@ -51,17 +52,19 @@ struct avx512_step {
             sum = _mm512_add_epi32(sum, _mm512_add_epi32(_mm512_sad_epu8(first, zero), _mm512_sad_epu8(second, zero)));
             asm("" : "+v"(weighted_first), "+v"(weighted_second), "+v"(sum), "+v"(earlier_pairs));
         }
-        std::uint32_t sums = sum_lanes(sum);
-        std::uint32_t weighted =
-            sum_lanes(_mm512_add_epi32(weighted_first, weighted_second)) + static_cast<std::uint32_t>(block_bytes) * sums;
-        std::uint32_t earlier = 2 * sum_lanes(earlier_pairs);
+        // The lanes gathered once: the pairs' weighted bytes with 64 times
+        // their sums, and their earlier sums counted twice. (The zero-masking
+        // shift keeps GCC 12's headers from warning of an undefined source.)
+        __m512i weighted =
+            _mm512_add_epi32(_mm512_add_epi32(weighted_first, weighted_second), _mm512_maskz_slli_epi32(0xFFFF, sum, 6));
+        __m512i earlier = _mm512_add_epi32(earlier_pairs, earlier_pairs);
         if (at < end) { // one vector after the pairs, weighed 64 down to 1
             const __m512i single = _mm512_loadu_si512(at);
-            earlier += sums;
-            sums += sum_lanes(_mm512_sad_epu8(single, zero));
-            weighted += sum_lanes(_mm512_dpbusd_epi32(zero, single, first_weights));
+            earlier = _mm512_add_epi32(earlier, sum);
+            sum = _mm512_add_epi32(sum, _mm512_sad_epu8(single, zero));
+            weighted = _mm512_dpbusd_epi32(weighted, single, first_weights);
         }
-        return {sums, earlier, weighted};
+        return {sum_lanes(sum), sum_lanes(earlier), sum_lanes(weighted)};
     }
 
     // The last 1 to 63 bytes by a masked load, which reads no byte outside
@@ -90,10 +93,12 @@ constexpr std::size_t aligned_from = 1024;
 
 std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
+    constexpr std::size_t line = avx512_step::block_bytes;
     if (length >= aligned_from) {
-        constexpr std::size_t line = avx512_step::block_bytes;
         if (const std::size_t head = (line - reinterpret_cast<std::uintptr_t>(data) % line) % line; head > 0) {
-            adler = adler32_runs::sum_runs<avx512_step>(adler, data, head);
+            adler32_runs::sums s{adler & 0xFFFF, adler >> 16};
+            avx512_step::last(s, data, data, head);
+            adler = (s.b % adler32_runs::modulus) << 16 | s.a % adler32_runs::modulus;
             data += head;
             length -= head;
         }
