@@ -108,9 +108,9 @@ TEST_F(ClassFiles, FilesEqualTheirBytesInMemory)
     // of a file, around the end of the first larger piece after it, and a
     // few MiB.
     constexpr std::size_t second_piece_end = 4096 + file_piece_bytes;
-    for (std::size_t size :
-         {0ul, 1ul, 4095ul, 4096ul, 4097ul, 8192ul, second_piece_end - 1, second_piece_end, second_piece_end + 1,
-          3ul << 20}) {
+    const std::size_t sizes[] = {0, 1, 4095, 4096, 4097, 8192, second_piece_end - 1, second_piece_end, second_piece_end + 1,
+                                 3 << 20};
+    for (std::size_t size : sizes) {
         const std::string data = random_text(random, size);
         const auto path = dir.write("file", data);
         const std::uint32_t expected = reference_crc(data);

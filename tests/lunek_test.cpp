@@ -77,8 +77,9 @@ TEST_F(Lunek, AgreesWithTarvo)
     // Around the class's buffer of 4096 bytes, which takes the first piece
     // of a file, and around the end of the first larger piece after it.
     constexpr std::size_t second_piece_end = 4096 + file_piece_bytes;
-    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, second_piece_end - 1, second_piece_end,
-                             second_piece_end + 1, 1ul << 20}) {
+    const std::size_t sizes[] = {1, 4095, 4096, 4097, 8193, second_piece_end - 1, second_piece_end, second_piece_end + 1,
+                                 1 << 20};
+    for (std::size_t size : sizes) {
         std::string data(size, '\0');
         for (auto &c : data)
             c = static_cast<char>(random());

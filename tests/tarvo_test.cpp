@@ -165,7 +165,8 @@ TEST_F(Tarvo, FilesAroundThePieceSize)
 {
     constexpr std::size_t piece = file_piece_bytes;
     std::mt19937 random(8192);
-    for (std::size_t size : {1ul, 100001ul, piece - 1, piece, piece + 1, 2 * piece + 1}) {
+    const std::size_t sizes[] = {1, 100001, piece - 1, piece, piece + 1, 2 * piece + 1};
+    for (std::size_t size : sizes) {
         const std::string content = random_text(random, size);
         const std::string name = "random" + std::to_string(size);
         dir.write(name, content);
