@@ -2,8 +2,8 @@
 """Speed estimates of the 64-bit ARM kernels without ARM hardware.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
-tarvo_add_kernel_unit line in checksum/CMakeLists.txt), takes the main loop
-of each kernel from the assembly, and runs llvm-mca on it for CPU models
+tarvo_add_kernel_unit line in checksum/arm64/CMakeLists.txt), takes the main
+loop of each kernel from the assembly, and runs llvm-mca on it for CPU models
 that have scheduling data. For each it prints bytes per cycle as llvm-mca
 estimates it, the instruction that loads the loop's busiest pipe, and the
 bound that pipe's throughput sets. The portable kernels are measured the
@@ -63,16 +63,19 @@ MCA_ATTRIBUTES = "+crc,+crypto,+sha3,+dotprod"
 
 
 def unit_flags():
-    """The flags of every kernel unit, from checksum/CMakeLists.txt."""
+    """The flags of every arm64 kernel unit, from checksum/arm64/CMakeLists.txt."""
     flags = {}
-    text = (CHECKSUM / "CMakeLists.txt").read_text()
+    text = (CHECKSUM / "arm64" / "CMakeLists.txt").read_text()
     for source, words in re.findall(r"tarvo_add_kernel_unit\((\S+)\s+([^)]*)\)", text):
-        flags[source] = words.split()
+        flags["arm64/" + source] = words.split()
     return flags
 
 
-def assembly(source, flags):
-    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *flags, str(CHECKSUM / source)]
+def assembly(source, flags, units):
+    # The definitions of the build: the page of the folder, and every unit
+    # built (TARVO_IF_BUILT in the page's lists).
+    built = ['-DTARVO_CPU_PAGE="arm64/cpu.h"'] + [f"-DTARVO_KERNEL_{pathlib.Path(unit).stem.upper()}=1" for unit in units]
+    command = [CXX, "-std=c++20", "-O3", "-S", "-o", "-", f"-I{CHECKSUM}", *built, *flags, str(CHECKSUM / source)]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
@@ -175,7 +178,7 @@ def main():
     print(f"| kernel | bytes/pass | {' | '.join(cpus)} |")
     print(f"|---|---|{'---|' * len(cpus)}")
     for name, source, function, pass_bytes, key in KERNELS:
-        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"])), function), key)
+        loop = main_loop(function_body(assembly(source, flags.get(source, ["-march=armv8-a"]), flags), function), key)
         if args.show_loops:
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []

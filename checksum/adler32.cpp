@@ -40,7 +40,7 @@ struct swar_step {
     static adler32_runs::totals run(const unsigned char *data, std::size_t bytes)
     {
         adler32_runs::totals t{0, 0, 0};
-        for (const unsigned char *end = data + bytes; data != end; data += group_bytes) {
+        for (; bytes >= group_bytes; bytes -= group_bytes, data += group_bytes) {
             std::uint64_t even = 0, odd = 0, earlier = 0;
             for (std::size_t word = 0; word < group_words; ++word) {
                 earlier += even + odd;
@@ -48,9 +48,11 @@ struct swar_step {
                 even += bytes_of_word & low_bytes;
                 odd += (bytes_of_word >> 8) & low_bytes;
             }
-            t.earlier_sums += t.sums;
+            // The sums of the groups before count 32 times each: they go
+            // with the weighted bytes.
+            t.weighted += std::uint32_t{group_bytes} * t.sums + 8 * top_lane(earlier, ones) + top_lane(even, even_weights) +
+                          top_lane(odd, odd_weights);
             t.sums += top_lane(even + odd, ones);
-            t.weighted += 8 * top_lane(earlier, ones) + top_lane(even, even_weights) + top_lane(odd, odd_weights);
         }
         return t;
     }

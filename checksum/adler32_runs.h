@@ -65,33 +65,42 @@ inline void add_bytes(sums &s, const unsigned char *data, std::size_t length)
     }
 }
 
-// A whole kernel from its step `Step`, which gives
-//   Step::block_bytes                  V, the bytes of a block;
-//   Step::run(data, bytes)             the totals of `bytes` (whole blocks,
-//                                      at most longest_run) at `data`;
-//   Step::last(s, start, data, length) adds the last `length` bytes at
-//                                      `data` (1 to V - 1) to the sums,
-//                                      unreduced; `start` is where the input
-//                                      began, for loads that reach back.
+// A whole kernel from its step `Step`, made once per call (its constructor
+// may set up constants), which gives
+//   block_bytes                  V, the bytes of a block;
+//   run(data, bytes)             the totals of `bytes` (whole blocks, at
+//                                most longest_run) at `data`;
+//   last(s, start, data, length) adds the last `length` bytes at `data` (1
+//                                to V - 1) to the sums, unreduced; `start`
+//                                is where the input began, for loads that
+//                                reach back;
+//   few_bytes (optional)         inputs shorter than this go byte by byte,
+//                                before the step is set up.
 template <class Step>
 std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
     constexpr std::size_t block = Step::block_bytes, run_bytes = longest_run / block * block;
     if (length == 0)
         return adler;
-    const unsigned char *const start = data;
     sums s{adler & 0xFFFF, adler >> 16};
+    if constexpr (requires { Step::few_bytes; })
+        if (length < Step::few_bytes) {
+            add_bytes(s, data, length);
+            return (s.b % modulus) << 16 | s.a % modulus;
+        }
+    const unsigned char *const start = data;
+    const Step step{};
     while (length >= block) {
         // (No std::min: its copy would have external linkage.)
         const std::size_t bytes = (length < run_bytes ? length : run_bytes) / block * block;
-        add_totals(s, bytes, block, Step::run(data, bytes));
+        add_totals(s, bytes, block, step.run(data, bytes));
         s.a %= modulus;
         s.b %= modulus;
         data += bytes;
         length -= bytes;
     }
     if (length > 0)
-        Step::last(s, start, data, length);
+        step.last(s, start, data, length);
     return (s.b % modulus) << 16 | s.a % modulus;
 }
 

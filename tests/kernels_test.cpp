@@ -17,7 +17,7 @@
 
 #include "crc16c.h"
 #include "engine_table.h"
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 #include "x86/cpu_choice.h"
 #endif
 #include "kernels.h"
@@ -79,7 +79,7 @@ TEST(Kernels, EveryListEndsWithThePortableKernel)
     }
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 // The x86 kernels each CPU gets, a function of its maker, family, model and
 // instruction sets alone. 512-bit vectors only where they cost no clock:
 // 256 bits on Skylake-SP and Cascade Lake, 512 from Ice Lake on and on

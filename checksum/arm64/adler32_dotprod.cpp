@@ -11,12 +11,16 @@ namespace {
 struct dotprod_step : vector_tail {
     static constexpr std::size_t block_bytes = 128, vectors = block_bytes / 16, chains = 4;
 
-    static totals run(const unsigned char *data, std::size_t bytes)
+    uint8x16_t ones, weights[vectors];
+
+    dotprod_step() : ones(vdupq_n_u8(1))
     {
-        const uint8x16_t ones = vdupq_n_u8(1);
-        uint8x16_t weights[vectors];
         for (std::size_t v = 0; v < vectors; ++v)
             weights[v] = vsubq_u8(vdupq_n_u8(static_cast<std::uint8_t>(block_bytes - 16 * v)), lane_numbers);
+    }
+
+    totals run(const unsigned char *data, std::size_t bytes) const
+    {
         uint32x4_t sums[chains], weighted[chains];
         for (std::size_t c = 0; c < chains; ++c)
             sums[c] = weighted[c] = vdupq_n_u32(0);

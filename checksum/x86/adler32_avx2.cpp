@@ -9,7 +9,7 @@ using adler32_runs::totals;
 
 // Blocks of one vector of 32 bytes (see ../adler32_runs.h).
 struct avx2_step {
-    static constexpr std::size_t block_bytes = 32;
+    static constexpr std::size_t block_bytes = 32, few_bytes = x86_few_bytes;
 
     static __m256i weights()
     {
@@ -37,10 +37,6 @@ struct avx2_step {
     // the weights fall to 1 on the last byte.
     static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
     {
-        if (bytes < few_bytes) {
-            adler32_runs::add_bytes(s, at, bytes);
-            return;
-        }
         __m128i low = _mm_setzero_si128(), high;
         if (bytes >= 16) {
             high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + bytes - 16));

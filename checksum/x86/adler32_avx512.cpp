@@ -21,7 +21,7 @@ std::uint32_t sum_lanes(__m512i v)
 // of bytes, and the sums of earlier pairs gain once per pair: counted in
 // vectors, each pair's earlier sums count twice.
 struct avx512_step {
-    static constexpr std::size_t block_bytes = 64;
+    static constexpr std::size_t block_bytes = 64, few_bytes = x86_few_bytes;
     static_assert(block_bytes == 1 << 6); // the shift by 6 below
 
     // 64 down to 1 in memory order.
@@ -72,10 +72,6 @@ struct avx512_step {
     // (64 - length) times their sum.
     static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
     {
-        if (bytes < few_bytes) {
-            adler32_runs::add_bytes(s, at, bytes);
-            return;
-        }
         const __m512i zero = _mm512_setzero_si512();
         const __m512i v = _mm512_maskz_loadu_epi8(~std::uint64_t{0} >> (block_bytes - bytes), at);
         const std::uint32_t sum = sum_lanes(_mm512_sad_epu8(v, zero));

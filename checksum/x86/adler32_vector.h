@@ -22,6 +22,6 @@ std::uint32_t sum_lanes(__m256i v)
 
 // Under eight bytes plain additions are quicker than gathering the lanes of
 // a vector.
-constexpr std::size_t few_bytes = 8;
+constexpr std::size_t x86_few_bytes = 8;
 
 } // namespace

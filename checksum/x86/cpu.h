@@ -1,5 +1,5 @@
 #pragma once
-// The x86-64 page: the run-time checks that this CPU (and its OS, for the
+// The x86 page, for 64-bit and 32-bit x86 alike: the run-time checks that this CPU (and its OS, for the
 // wider registers) can run each kernel, the kernels' entry points, each
 // built in its own unit with the instruction sets CMakeLists.txt gives it,
 // and the lists the engines choose from, best first (../this_cpu.h).
@@ -15,8 +15,8 @@
 #include "kernels.h"
 #include "x86/cpu_choice.h"
 
-#if !defined(__x86_64__)
-#error "the x86 kernels are built for x86-64 only (checksum/CMakeLists.txt chooses the folder)"
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "the x86 kernels are built for x86 only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
 namespace x86 {

@@ -64,7 +64,7 @@ struct reflected_crc32 : folding::crc32 {
 
     static std::uint32_t reduce(__m128i block)
     {
-        const __m128i across_half = _mm_cvtsi64_si128(static_cast<long long>(across<folding::crc32, 64>.low));
+        const __m128i across_half = low_word(across<folding::crc32, 64>.low);
         return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, across_half, 0x00), _mm_srli_si128(block, 8)));
     }
 
@@ -78,7 +78,7 @@ struct reflected_crc32 : folding::crc32 {
             return slicing::crc32_bytes(reg, data, length);
         if (length <= 8) {
             const std::uint64_t t = (load_word(data, length) ^ reg) << (64 - 8 * length);
-            return barrett(_mm_cvtsi64_si128(static_cast<long long>(t)));
+            return barrett(low_word(t));
         }
         const __m128i message = _mm_xor_si128(load_short(data, length), _mm_cvtsi32_si128(static_cast<int>(reg)));
         return reduce(shift_bytes(message, length));
@@ -102,7 +102,7 @@ struct augmented_crc16c : folding::crc16c {
     static __m128i ahead_of(std::uint32_t reg, std::size_t bytes)
     {
         return _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(reg)),
-                                    _mm_cvtsi64_si128(static_cast<long long>(ahead.at[bytes])), 0x00);
+                                    low_word(ahead.at[bytes]), 0x00);
     }
 
     // R * x^128 mod G, folded into the low 32 bits of the first block.
@@ -140,7 +140,7 @@ struct augmented_crc16c : folding::crc16c {
         const __m128i message = _mm_shuffle_epi8(load_short(data, length), load_control(reverse_controls + 16 - length));
         if (length <= 6) { // R * x^(8n) still within 64 bits
             const std::uint64_t ahead_of_message = std::uint64_t{reg} << (8 * length);
-            return barrett(_mm_xor_si128(message, _mm_cvtsi64_si128(static_cast<long long>(ahead_of_message))));
+            return barrett(_mm_xor_si128(message, low_word(ahead_of_message)));
         }
         return reduce(_mm_xor_si128(message, ahead_of(reg, length)));
     }

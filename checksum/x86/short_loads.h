@@ -30,6 +30,10 @@ alignas(16) constexpr unsigned char reverse_controls[32] = {
     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
 };
 
+// `word` in the low 64 bits, zero above (_mm_cvtsi64_si128 exists in 64-bit
+// mode only).
+inline __m128i low_word(std::uint64_t word) { return _mm_set_epi64x(0, static_cast<long long>(word)); }
+
 inline __m128i load_control(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
 
 // v shuffled by the control at shift_controls + at.
@@ -56,7 +60,7 @@ inline std::uint64_t load_word(const unsigned char *data, std::size_t length)
 inline __m128i load_short(const unsigned char *data, std::size_t length)
 {
     if (length <= 8)
-        return _mm_cvtsi64_si128(static_cast<long long>(load_word(data, length)));
+        return low_word(load_word(data, length));
     // The last eight bytes moved down onto bytes 8 to length - 1.
     const std::uint64_t high = load_little_endian<std::uint64_t>(data + length - 8) >> (8 * (16 - length));
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(load_little_endian<std::uint64_t>(data)));
