@@ -3,8 +3,9 @@
 // over every size class from 1 byte to 1 MiB, hot in cache, each call
 // starting at an unaligned address, in two modes: chained, each call given
 // the result of the one before (the latency of a call, as a file loop or a
-// stream of records makes them), and independent, from the initial value
-// (the throughput when calls overlap). Compare the figures of one run with
+// stream of records makes them), and independent, each a whole checksum
+// from the initial value, the CRC-16 finished too (the throughput when calls
+// overlap). Compare the figures of one run with
 // each other (bench/compare.py prints the ratios): the machine is shared, so
 // only ratios within a run mean anything.
 
@@ -68,7 +69,11 @@ std::vector<const unsigned char *> unaligned_starts(std::size_t size)
     return starts;
 }
 
-void sweep(benchmark::State &state, checksum update, std::uint32_t initial, std::size_t size, bool chained)
+// Chained calls carry the running value from one to the next; independent
+// ones each compute a whole checksum from the initial value, with `whole`,
+// which for CRC-16 finishes the register too, as the peer's value is.
+void sweep(benchmark::State &state, checksum update, checksum whole, std::uint32_t initial, std::size_t size,
+           bool chained)
 {
     const auto starts = unaligned_starts(size);
     for (auto _ : state) {
@@ -79,7 +84,7 @@ void sweep(benchmark::State &state, checksum update, std::uint32_t initial, std:
             benchmark::DoNotOptimize(value);
         } else
             for (const unsigned char *start : starts)
-                benchmark::DoNotOptimize(update(initial, start, size));
+                benchmark::DoNotOptimize(whole(initial, start, size));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * starts.size() * size));
 }
@@ -122,6 +127,7 @@ struct entry {
     std::string name;
     checksum update;
     std::uint32_t initial;
+    checksum whole = nullptr; // the update itself when null
 };
 
 void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::span<const kernel> kernels,
@@ -140,6 +146,12 @@ std::uint32_t bytes_first(std::uint32_t state, const unsigned char *bytes, std::
     return update(bytes, static_cast<Length>(length), state);
 }
 
+// A whole CRC-16: the register from the preset, then finished.
+std::uint32_t crc16c_finished(std::uint32_t preset, const unsigned char *bytes, std::size_t length)
+{
+    return finalize_crc16c(update_crc16c(bytes, static_cast<std::int32_t>(length), preset));
+}
+
 // The peers take the running value first, each with its own types.
 template <auto peer, class State = std::uint32_t, class Length = std::size_t>
 [[maybe_unused]] std::uint32_t value_first(std::uint32_t state, const unsigned char *bytes, std::size_t length)
@@ -156,7 +168,7 @@ std::vector<entry> entries()
     all.push_back({"adler32/tarvo", bytes_first<update_adler32>, 1});
     add_kernels(all, "adler32", adler32_kernels::choice.list, 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
-    all.push_back({"crc16c/tarvo", bytes_first<update_crc16c>, 0xFFFF});
+    all.push_back({"crc16c/tarvo", bytes_first<update_crc16c>, 0xFFFF, crc16c_finished});
     add_kernels(all, "crc16c", crc16c_kernels::choice.list, 0xFFFF);
     all.push_back({"crc16c/plain-bitwise", bytes_first<reference::crc16_register, std::size_t>, 0xFFFF});
     all.push_back({"crc16c/plain-table", crc16c_plain_table, 0xFFFF});
@@ -188,7 +200,9 @@ int main(int argc, char **argv)
             for (bool chained : {true, false})
                 benchmark::RegisterBenchmark(
                     (e.name + "/" + std::to_string(size) + (chained ? "/chained" : "/independent")).c_str(),
-                    [e, size, chained](benchmark::State &state) { sweep(state, e.update, e.initial, size, chained); });
+                    [e, size, chained](benchmark::State &state) {
+                        sweep(state, e.update, e.whole ? e.whole : e.update, e.initial, size, chained);
+                    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,6 +7,7 @@
 #include "adler32.h"
 #include "crc16c.h"
 #include "crc32.h"
+#include "input_file.h"
 #include "output_status.h"
 #include "program_info.h"
 
@@ -33,7 +34,6 @@ update_function fp = nullptr;
 enum algorithm_index { crc32_index = 0, adler32_index = 1, crc16_index = 2 };
 
 constexpr std::uint32_t crc16_preset = 0xFFFF;
-constexpr std::size_t chunk_size = 8192;
 
 void print_usage()
 {
@@ -66,19 +66,22 @@ int finish(int status)
     return exit_status_after_output("tarvo", status);
 }
 
-// Checksums one open stream chunk by chunk. Returns false when a read fails:
+// The read buffer of every file: one file is open at a time.
+alignas(file_buffer_alignment) unsigned char buffer[file_piece_bytes];
+
+// Checksums an open file piece by piece. Returns false when a read fails:
 // a read error is not the end of the file.
-bool checksum_stream(FILE *stream, int algorithm, std::uint32_t initial, std::uint32_t &value)
+bool checksum_file(input_file &file, int algorithm, std::uint32_t initial, std::uint32_t &value)
 {
-    static unsigned char buffer[chunk_size];
     std::uint32_t running = algorithm == crc16_index ? crc16_preset : initial;
-    std::size_t count;
-    while ((count = fread(buffer, 1, chunk_size, stream)) > 0) {
+    for (;;) {
+        const std::size_t count = file.read(buffer, sizeof buffer);
         const auto length = static_cast<std::int32_t>(count);
-        running = algorithm == crc16_index ? update_crc16c(buffer, length, running)
-                                           : fp(buffer, length, running);
+        running = algorithm == crc16_index ? update_crc16c(buffer, length, running) : fp(buffer, length, running);
+        if (count < sizeof buffer) // the end, or a read error
+            break;
     }
-    if (ferror(stream))
+    if (file.failed())
         return false;
     value = algorithm == crc16_index ? finalize_crc16c(running) : running;
     return true;
@@ -90,6 +93,23 @@ void print_result(int algorithm, std::uint32_t value, const char *name, const ch
         print_output("%08hx\t%s \t%s\n", static_cast<unsigned short>(value), name, path);
     else
         print_output("%08lx\t%s \t%s\n", static_cast<unsigned long>(value), name, path);
+}
+
+// One path of the command line: its result line or its message. The file
+// is closed before the next is opened.
+void checksum_path(const char *path, int algorithm, std::uint32_t initial, const char *name)
+{
+    input_file file(path);
+    if (!file.is_open()) {
+        print_message("error : unable to open '%s'\n", path);
+        return;
+    }
+    std::uint32_t value = 0;
+    if (checksum_file(file, algorithm, initial, value))
+        print_result(algorithm, value, name, path);
+    else
+        print_message("error : unable to read '%s'\n", path);
+    file.close();
 }
 
 } // namespace
@@ -150,22 +170,7 @@ int main(int argc, char *argv[])
 
     const char *name = ALGORITHM[algorithm];
     for (int i = first_path; i < argc; ++i) {
-        FILE *stream = fopen(argv[i], "rb");
-        if (!stream) {
-            print_message("error : unable to open '%s'\n", argv[i]);
-            continue;
-        }
-        // stdio refills this buffer with reads of 256 KiB, far fewer than
-        // the chunks taken from it. One array serves every file: only one is
-        // open at a time, and it is closed before the next is opened.
-        static char stdio_buffer[256 << 10];
-        setvbuf(stream, stdio_buffer, _IOFBF, sizeof stdio_buffer);
-        std::uint32_t value = 0;
-        if (checksum_stream(stream, algorithm, initial, value))
-            print_result(algorithm, value, name, argv[i]);
-        else
-            print_message("error : unable to read '%s'\n", argv[i]);
-        fclose(stream);
+        checksum_path(argv[i], algorithm, initial, name);
         // Stop early once standard output is lost: nothing more can be reported.
         if (standard_output_failed())
             return finish(0);

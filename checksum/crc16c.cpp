@@ -5,8 +5,9 @@
 #include "this_cpu.h"
 
 // The kernels run in the augmented form itself, so update_crc16c hands the
-// register through unchanged. finalize_crc16c divides the last 16 message
-// bits through: R * x^16 mod G, the register of the common (direct) form.
+// register through unchanged. finalize_crc16c (crc16c.h) divides the last 16
+// message bits through: R * x^16 mod G, the register of the common (direct)
+// form.
 
 std::uint32_t crc16c_kernels::portable(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
@@ -19,12 +20,4 @@ std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std:
         return reg;
     // The first bit step drops bits 16-31, should a caller leave any there.
     return chosen_kernel<architecture::crc16c>::run(reg & 0xFFFF, data, static_cast<std::size_t>(length));
-}
-
-std::uint32_t finalize_crc16c(std::uint32_t reg)
-{
-    // reg * x^16 mod G, a byte of reg at a time. The first bit step would
-    // drop bits 16-31, should a caller leave any there; so does the mask.
-    reg &= 0xFFFF;
-    return slicing::crc16c.at[1][reg >> 8] ^ slicing::crc16c.at[0][reg & 0xFF];
 }

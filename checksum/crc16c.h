@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slicing.h"
+
 // A 16-bit CRC over the CCITT polynomial 0x1021 (x^16 + x^12 + x^5 + 1),
 // message bits most significant first, in the augmented form: each message
 // bit enters the register at bit 0, and the last 16 bits are divided through
@@ -16,5 +18,14 @@ std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std:
 
 // Shifts 16 zero bits through the register (two zero bytes appended to the
 // message) and returns the finished CRC-16, from 0 to 0xFFFF. Apply it once,
-// after the last piece.
-std::uint32_t finalize_crc16c(std::uint32_t reg);
+// after the last piece. Inline, so that a short input costs no second call;
+// static, so that no unit built for another instruction set can lend its
+// copy to the others.
+static inline std::uint32_t finalize_crc16c(std::uint32_t reg)
+{
+    // reg * x^16 mod G, a byte of reg at a time: the byte n followed by one
+    // more byte, or by none. The first bit step would drop bits 16-31, should
+    // a caller leave any there; so does the mask.
+    reg &= 0xFFFF;
+    return slicing::crc16c.at[1][reg >> 8] ^ slicing::crc16c.at[0][reg & 0xFF];
+}

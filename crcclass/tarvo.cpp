@@ -4,44 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 #include "crc32.h"
+#include "input_file.h"
 
 namespace {
 
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
-
-constexpr std::size_t stdio_buffer_size = std::size_t{256} << 10;
-constexpr std::size_t page_size = 4096;
-
-// Opens `path` for binary reading. Windows names its files in UTF-16 and
-// reads narrow names in the program's code page, which is not UTF-8 unless
-// the program says so: a UTF-8 path is converted and opened as it is.
-// Bytes that are not UTF-8 can only be a name in that code page, and are
-// opened as one.
-FILE *open_for_reading(const char *path)
-{
-#ifdef _WIN32
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-    if (length > 0) {
-        auto *wide = static_cast<wchar_t *>(std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
-        FILE *stream = nullptr;
-        if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, length) == length)
-            stream = _wfopen(wide, L"rb");
-        std::free(wide);
-        return stream;
-    }
-#endif
-    return fopen(path, "rb");
-}
 
 } // namespace
 
@@ -113,25 +82,35 @@ std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 std::uint32_t TARVO::getFileCRC(const char *path, bool)
 {
     prepareCRC();
-    FILE *stream = open_for_reading(path);
-    if (!stream)
+    // The file is the object's own: it is closed before this returns.
+    input_file file(path);
+    if (!file.is_open())
         return crc;
-    // stdio refills this buffer with reads of 256 KiB, far fewer than the
-    // pieces of 4096 bytes taken from it, and a page-aligned buffer makes
-    // those copies fastest. It comes from the heap, not the stack: a caller's
-    // thread may have little stack. Without it stdio uses its own buffer,
-    // and only the speed differs. The page is found within a plain block
-    // rather than asked of an aligned allocation, whose padding would keep
-    // the allocator from reusing the block: each call would then map and
-    // unmap fresh memory.
-    void *block = std::malloc(stdio_buffer_size + page_size);
-    void *page = block;
-    std::size_t space = stdio_buffer_size + page_size;
-    if (block && std::align(page_size, stdio_buffer_size, page, space))
-        setvbuf(stream, static_cast<char *>(page), _IOFBF, stdio_buffer_size);
-    // The stream is the object's own: left open, nobody could close it. It
-    // is closed before its buffer is freed.
-    const std::uint32_t result = getFileCRC(stream, true);
-    std::free(block);
-    return result;
+    // The first piece goes into the object's buffer, and for most files that
+    // is all there is. The rest of a longer file is read in larger pieces
+    // into a buffer from the heap, not from the stack, since a caller's
+    // thread may have little stack; without it, into the object's buffer.
+    // The page is found within a plain block rather than asked of an
+    // aligned allocation, whose padding would keep the allocator from
+    // reusing the block: each call would then map and unmap fresh memory.
+    std::size_t count = file.read(buffer, sizeof buffer);
+    crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
+    if (count == sizeof buffer) {
+        std::size_t space = file_piece_bytes + file_buffer_alignment;
+        void *block = std::malloc(space);
+        void *piece = block;
+        const bool large = block && std::align(file_buffer_alignment, file_piece_bytes, piece, space);
+        unsigned char *into = large ? static_cast<unsigned char *>(piece) : buffer;
+        const std::size_t size = large ? file_piece_bytes : sizeof buffer;
+        do {
+            count = file.read(into, size);
+            crc = updateCRC(reinterpret_cast<const char *>(into), static_cast<int>(count), crc);
+        } while (count == size);
+        std::free(block);
+    }
+    // A read error gives 0: the bytes before it are not the file's checksum.
+    if (file.failed())
+        prepareCRC();
+    file.close();
+    return crc;
 }

@@ -6,11 +6,11 @@
 // Each get operation starts from 0, leaves its result in `crc` and returns
 // it; nothing carries over from one call to the next. The class writes
 // nothing to any output and throws nothing. The read buffer is part of the
-// object; only getFileCRC(path) allocates, the 256 KiB buffer that stdio
-// reads the file through (and on Windows the path in UTF-16), freed before
-// it returns. Every call needs only a few KiB of stack, so it runs on small
-// thread stacks. An object serves one computation at a time; separate
-// objects share only read-only data.
+// object; only getFileCRC(path) allocates: for a file longer than that
+// buffer a 256 KiB buffer to read the rest into (and on Windows the path in
+// UTF-16), freed before it returns. Every call needs only a few KiB of
+// stack, so it runs on small thread stacks. An object serves one
+// computation at a time; separate objects share only read-only data.
 
 #include <cstdint>
 #include <cstdio>
@@ -54,10 +54,12 @@ public:
 
     // CRC-32 of the whole file at `path`; 0 when it cannot be opened or read
     // (the same as an empty file). The file is always closed before the call
-    // returns: `close` is kept for the callers that pass it. Reads through a
-    // heap buffer of 256 KiB (stdio's own if that cannot be had). `path` is
-    // UTF-8 on Windows too, whatever the program's code page; a path that is
-    // not UTF-8 there is taken in the code page.
+    // returns: `close` is kept for the callers that pass it. Reads the file
+    // with the system's own calls, its first 4096 bytes into `buffer` and
+    // the rest into a heap buffer of 256 KiB (into `buffer` again if that
+    // cannot be had).
+    // `path` is UTF-8 on Windows too, whatever the program's code page; a
+    // path that is not UTF-8 there is taken in the code page.
     std::uint32_t getFileCRC(const char *path, bool close);
 
     std::uint32_t crc;             // the result of the last get operation

@@ -20,6 +20,7 @@
 #include "crc32.h"
 #include "fixture_dir.h"
 #include "pages.h"
+#include "input_file.h"
 #include "random_bytes.h"
 #include "reference.h"
 #include "tarvo.h"
@@ -123,8 +124,13 @@ TEST_F(ClassFiles, FilesEqualTheirBytesInMemory)
 {
     TARVO crc;
     std::mt19937 random(4096);
-    // Around the 4096-byte read size, and a few MiB.
-    for (std::size_t size : {0ul, 1ul, 4095ul, 4096ul, 4097ul, 8192ul, 3ul << 20}) {
+    // Around the object's buffer of 4096 bytes, which takes the first piece
+    // of a file, around the end of the first larger piece after it, and a
+    // few MiB.
+    constexpr std::size_t second_piece_end = 4096 + file_piece_bytes;
+    const std::size_t sizes[] = {0, 1, 4095, 4096, 4097, 8192, second_piece_end - 1, second_piece_end, second_piece_end + 1,
+                                 3 << 20};
+    for (std::size_t size : sizes) {
         const std::string data = random_text(random, size);
         const auto path = dir.write("file", data);
         const std::uint32_t expected = reference_crc(data);
@@ -248,6 +254,8 @@ TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
 }
 
 // A pipe delivers its bytes in short pieces; short reads are not the end.
+// Read as a stream, and opened anew by its path, which crosses the object's
+// buffer and the larger pieces after it.
 TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
 {
     std::mt19937 random(3);
@@ -265,14 +273,32 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
             if (wrote <= 0)
                 break;
             at += static_cast<std::size_t>(wrote);
+    const std::string data = random_text(random, 2 * file_piece_bytes + 100000);
+    for (const bool by_path : {false, true}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < data.size();) {
+                const std::size_t piece = std::min<std::size_t>(data.size() - at, 1 + at % 997);
+                const ssize_t wrote = write(ends[1], data.data() + at, piece);
+                if (wrote <= 0)
+                    break;
+                at += static_cast<std::size_t>(wrote);
+            }
+            close(ends[1]);
+        });
+        TARVO crc;
+        if (by_path) {
+            const std::string path = "/dev/fd/" + std::to_string(ends[0]);
+            EXPECT_EQ(crc.getFileCRC(path.c_str(), true), reference_crc(data));
+            close(ends[0]);
+        } else {
+            FILE *stream = fdopen(ends[0], "rb");
+            ASSERT_NE(stream, nullptr);
+            EXPECT_EQ(crc.getFileCRC(stream, true), reference_crc(data));
         }
-        close(ends[1]);
-    });
-    FILE *stream = fdopen(ends[0], "rb");
-    ASSERT_NE(stream, nullptr);
-    TARVO crc;
-    EXPECT_EQ(crc.getFileCRC(stream, true), reference_crc(data));
-    writer.join();
+        writer.join();
+    }
 }
 
 // A stream of 10000 bytes whose reads then end, or fail. The checksum of

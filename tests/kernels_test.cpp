@@ -14,6 +14,9 @@
 
 #include "crc16c.h"
 #include "engine_table.h"
+#if defined(__x86_64__) || defined(__i386__)
+#include "x86/cpu_choice.h"
+#endif
 #include "kernels.h"
 #include "pages.h"
 #include "random_bytes.h"
@@ -74,6 +77,60 @@ TEST(Kernels, EveryListEndsWithThePortableKernel)
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The x86 kernels each CPU gets, a function of its maker, family, model and
+// instruction sets alone. 512-bit vectors only where they cost no clock:
+// 256 bits on Skylake-SP and Cascade Lake, 512 from Ice Lake on and on
+// Zen 4 and 5.
+TEST(Kernels, X86ChoiceByModelAndFeatures)
+{
+    struct row {
+        const char *name;
+        x86::cpu cpu;
+        const char *crc, *adler32; // the first kernel of each list (x86/cpu.h) that the CPU runs well
+    };
+    // intel, family, model, pclmul, sse4.1, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni
+    const row rows[] = {
+        {"Nehalem", {true, 6, 0x1A, false, true, false, false, false, false}, "portable", "portable"},
+        {"Westmere", {true, 6, 0x2C, true, true, false, false, false, false}, "pclmul", "portable"},
+        {"Haswell", {true, 6, 0x3C, true, true, true, false, false, false}, "pclmul", "avx2"},
+        {"Skylake-SP", {true, 6, 0x55, true, true, true, false, true, false}, "pclmul", "avx2"},
+        {"Cascade Lake", {true, 6, 0x55, true, true, true, false, true, true}, "pclmul", "avx2"},
+        // No such part, but the rule holds for every instruction set.
+        {"model 0x55 with VPCLMULQDQ", {true, 6, 0x55, true, true, true, true, true, true}, "avx2-vpclmul", "avx2"},
+        {"Ice Lake-SP", {true, 6, 0x6A, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Ice Lake client", {true, 6, 0x7E, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Tiger Lake", {true, 6, 0x8C, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Alder Lake", {true, 6, 0x97, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
+        {"Sapphire Rapids", {true, 6, 0x8F, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Zen 3", {false, 0x19, 0x21, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
+        {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+    };
+    for (const row &r : rows) {
+        const char *crc = x86::runs_vpclmul_avx512(r.cpu) ? "avx512-vpclmul"
+                          : x86::runs_vpclmul_avx2(r.cpu) ? "avx2-vpclmul"
+                          : x86::runs_pclmul(r.cpu)       ? "pclmul"
+                                                          : "portable";
+        const char *adler32 = x86::runs_adler32_avx512(r.cpu) ? "avx512"
+                              : x86::runs_adler32_avx2(r.cpu) ? "avx2"
+                                                              : "portable";
+        EXPECT_STREQ(crc, r.crc) << r.name;
+        EXPECT_STREQ(adler32, r.adler32) << r.name;
+    }
+    // The lists hold the kernels in that order, so the first that runs is
+    // the one named above.
+    for (const engine &e : engines) {
+        std::string list;
+        for (const kernel &k : e.kernels->list)
+            list += std::string(list.empty() ? "" : " ") + k.name;
+        const std::string order = e.kernels == &adler32_kernels::choice ? "avx512 avx2 portable"
+                                                                         : "avx512-vpclmul avx2-vpclmul pclmul portable";
+        EXPECT_TRUE(order.ends_with(list)) << e.name << ": " << list;
+    }
+}
+#endif
+
 // The public function runs the best kernel this CPU supports. The test prints
 // each engine's choice, so that a run on an emulated CPU model shows what
 // that model got; TARVO_EXPECTED_KERNELS, where set, is the choice expected
@@ -103,13 +160,16 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
 // Every length up to 640 crosses every path of the vector kernels: under
 // 4, 8 and 16 bytes (loads that stay within the input), a tail after whole
 // blocks, single blocks, and each tier of side-by-side vectors (64, 128,
-// 256 and 512 bytes) with what is left after it; at every offset from a
-// 64-byte boundary, from a random state. The plain form runs on byte by
-// byte beside it, each length one byte longer than the last.
-TEST_P(KernelTest, EveryLengthTo640AtEveryAlignment)
+// 256 and 512 bytes) with what is left after it; and the lengths around
+// 1 KiB, from where a kernel may first sum the bytes up to a 64-byte
+// boundary. At every offset from such a boundary, from a random state. The
+// plain form runs on byte by byte beside it, each length one byte longer
+// than the last.
+TEST_P(KernelTest, EveryLengthTo640AndAround1KiBAtEveryAlignment)
 {
     const auto &[e, k] = GetParam();
-    constexpr std::size_t longest = 640;
+    constexpr std::size_t longest = 1100;
+    const auto checked = [](std::size_t length) { return length <= 640 || length >= 960; };
     std::mt19937 random(11);
     alignas(64) unsigned char buffer[64 + longest];
     for (auto &byte : buffer)
@@ -119,8 +179,10 @@ TEST_P(KernelTest, EveryLengthTo640AtEveryAlignment)
         const std::uint32_t state = random_state(*e, random);
         std::uint32_t expected = state;
         for (std::size_t length = 0; length <= longest; ++length) {
-            ASSERT_EQ(k.run(state, start, length), expected)
-                << "offset " << offset << " length " << length << " state " << std::hex << state;
+            if (checked(length)) {
+                ASSERT_EQ(k.run(state, start, length), expected)
+                    << "offset " << offset << " length " << length << " state " << std::hex << state;
+            }
             expected = e->kernel_oracle(start + length, 1, expected);
         }
     }

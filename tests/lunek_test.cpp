@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture_dir.h"
+#include "input_file.h"
 #include "process.h"
 #include "program_texts.h"
 #include "random_bytes.h"
@@ -45,12 +46,16 @@ TEST_F(Lunek, NoPathPrintsUsage)
 
 TEST_F(Lunek, OneLinePerArgumentInOrder)
 {
-    // Random files around the class's 4096-byte reads and across many of
-    // them, against the plain form.
+    // Random files around the class's buffer of 4096 bytes, which takes the
+    // first piece of a file, around the end of the first larger piece after
+    // it, and across many pieces, against the plain form.
     std::mt19937 random(5);
     std::vector<std::string> random_files;
     std::string random_lines;
-    for (std::size_t size : {1ul, 4095ul, 4096ul, 4097ul, 8193ul, 1ul << 20}) {
+    constexpr std::size_t second_piece_end = 4096 + file_piece_bytes;
+    const std::size_t sizes[] = {1, 4095, 4096, 4097, 8193, second_piece_end - 1, second_piece_end, second_piece_end + 1,
+                                 1 << 20};
+    for (std::size_t size : sizes) {
         const std::string name = "random" + std::to_string(size), data = random_text(random, size);
         dir.write(name, data);
         random_files.push_back(name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture_dir.h"
+#include "input_file.h"
 #include "process.h"
 #include "program_texts.h"
 #include "random_bytes.h"
@@ -156,12 +157,14 @@ TEST_F(Tarvo, ProgramNoticeGoesToStandardError)
     }
 }
 
-// Files around the 8192-byte read size: each chunk boundary is a place where
-// a lost or repeated chunk would show.
-TEST_F(Tarvo, FilesAroundTheChunkSize)
+// Files around the size of the pieces a file is read in: each boundary is a
+// place where a lost or repeated piece would show.
+TEST_F(Tarvo, FilesAroundThePieceSize)
 {
+    constexpr std::size_t piece = file_piece_bytes;
     std::mt19937 random(8192);
-    for (std::size_t size : {1ul, 8191ul, 8192ul, 8193ul, 16384ul, 16385ul, 100001ul}) {
+    const std::size_t sizes[] = {1, 100001, piece - 1, piece, piece + 1, 2 * piece + 1};
+    for (std::size_t size : sizes) {
         const std::string content = random_text(random, size);
         const std::string name = "random" + std::to_string(size);
         dir.write(name, content);
@@ -171,6 +174,27 @@ TEST_F(Tarvo, FilesAroundTheChunkSize)
                   tarvo_line(reference::adler32(data, size), "ADLER32", name) + "\n");
         EXPECT_EQ(tarvo({"-t", name}).standard_output,
                   tarvo_line(reference::crc16_direct(data, size), "CRC16-CCITT", name) + "\n");
+    }
+}
+
+// A pipe named as a path: each read delivers at most what the pipe holds,
+// far less than a piece. A short read is not the end of the file.
+TEST_F(Tarvo, PipeReadInShortPieces)
+{
+    std::mt19937 random(65536);
+    test_process::options how;
+    how.standard_input = random_text(random, 2 * file_piece_bytes + 12345);
+    const auto *data = reinterpret_cast<const unsigned char *>(how.standard_input.data());
+    const std::size_t size = how.standard_input.size();
+    const std::pair<std::string, std::string> expected[] = {
+        {"-2", tarvo_line(reference::crc32(data, size), "CRC32", "/dev/stdin")},
+        {"-a", tarvo_line(reference::adler32(data, size), "ADLER32", "/dev/stdin")},
+        {"-t", tarvo_line(reference::crc16_direct(data, size), "CRC16-CCITT", "/dev/stdin")},
+    };
+    for (const auto &[option, line] : expected) {
+        const auto got = test_process::run({TARVO_PATH, option, "/dev/stdin"}, how);
+        EXPECT_EQ(got.standard_output, line + "\n") << option;
+        EXPECT_EQ(got.standard_error, banner) << option;
     }
 }
 

@@ -13,43 +13,13 @@
 
 #include "dispatch.h"
 #include "kernels.h"
+#include "x86/cpu_choice.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
 #error "the x86 kernels are built for x86 only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
 namespace x86 {
-
-// __builtin_cpu_supports also checks that the OS saves the AVX and AVX-512
-// registers (XGETBV) before it reports those features. __builtin_cpu_init
-// makes the checks valid even before the run-time library's own
-// initialisation, should a kernel be chosen from a static constructor.
-inline bool has_pclmul()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-}
-
-inline bool has_avx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-inline bool has_vpclmul_avx2() { return has_pclmul() && has_avx2() && __builtin_cpu_supports("vpclmulqdq"); }
-
-inline bool has_vpclmul_avx512()
-{
-    return has_pclmul() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx512f") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-}
-
-inline bool has_avx512_vnni()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vnni");
-}
 
 // The kernels, of the form of ../dispatch.h. Folding with carry-less
 // multiplication: 128-bit PCLMULQDQ, 256-bit VPCLMULQDQ under AVX2 and
@@ -66,22 +36,22 @@ kernel_function adler32_avx512, adler32_avx2;
 namespace architecture {
 
 inline constexpr std::array crc32{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::has_vpclmul_avx512})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::has_vpclmul_avx2})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc32_pclmul, x86::has_pclmul})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc32_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
     portable_kernel<crc32_kernels::portable>,
 };
 
 inline constexpr std::array crc16c{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::has_vpclmul_avx512})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::has_vpclmul_avx2})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc16c_pclmul, x86::has_pclmul})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc16c_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
     portable_kernel<crc16c_kernels::portable>,
 };
 
 inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::has_avx512_vnni})
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::has_avx2})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::on_this_cpu<x86::runs_adler32_avx512>})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::on_this_cpu<x86::runs_adler32_avx2>})
     portable_kernel<adler32_kernels::portable>,
 };
 

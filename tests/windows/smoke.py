@@ -111,7 +111,8 @@ def main():
         check(not extra, f"{name}.exe needs no DLL beyond the system's, but imports {sorted(extra)}")
         check_resources(name, path)
 
-    random_bytes = random.Random(12).randbytes(70001)
+    # Past two of the 256 KiB pieces the programs read a file in.
+    random_bytes = random.Random(12).randbytes(2 * 256 * 1024 + 70001)
     # A path of 300 characters below the working directory, past the 260
     # of MAX_PATH, written with backslashes as at cmd.
     long_path = "\\".join(["d" * 99, "e" * 99, "f" * 96 + ".txt"])
