@@ -259,28 +259,23 @@ TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
 TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
 {
     std::mt19937 random(3);
-    const std::string data = random_text(random, 100000);
-    int ends[2];
-#ifdef _WIN32
-    ASSERT_EQ(_pipe(ends, 65536, _O_BINARY), 0);
-#else
-    ASSERT_EQ(pipe(ends), 0);
-#endif
-    std::thread writer([&] {
-        for (std::size_t at = 0; at < data.size();) {
-            const std::size_t piece = std::min<std::size_t>(data.size() - at, 1 + at % 997);
-            const ssize_t wrote = write(ends[1], data.data() + at, piece);
-            if (wrote <= 0)
-                break;
-            at += static_cast<std::size_t>(wrote);
     const std::string data = random_text(random, 2 * file_piece_bytes + 100000);
     for (const bool by_path : {false, true}) {
+#ifdef _WIN32
+        // A pipe's end has no path on Windows.
+        if (by_path)
+            continue;
+#endif
         int ends[2];
+#ifdef _WIN32
+        ASSERT_EQ(_pipe(ends, 65536, _O_BINARY), 0);
+#else
         ASSERT_EQ(pipe(ends), 0);
+#endif
         std::thread writer([&] {
             for (std::size_t at = 0; at < data.size();) {
                 const std::size_t piece = std::min<std::size_t>(data.size() - at, 1 + at % 997);
-                const ssize_t wrote = write(ends[1], data.data() + at, piece);
+                const auto wrote = write(ends[1], data.data() + at, static_cast<unsigned>(piece));
                 if (wrote <= 0)
                     break;
                 at += static_cast<std::size_t>(wrote);
