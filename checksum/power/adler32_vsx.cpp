@@ -41,13 +41,13 @@ totals sum_passes(const unsigned char *data, std::size_t bytes)
 {
     constexpr std::size_t block_bytes = 16 * vectors, pass_bytes = sets * block_bytes;
     static_assert(block_bytes <= 255);
-    const vector_u32 zero = vec_splats(0u);
+    const vector_u32 zeros = vec_splats(0u);
     vector_u8 weights[vectors];
     vector_u32 sum[sets][vectors], weighted[sets][vectors], after[vectors];
     each_lane<vectors>([&](auto v) {
         weights[v.value] = vec_splats(static_cast<unsigned char>(block_bytes - 16 * v.value)) - lane_bytes;
-        after[v.value] = zero;
-        each_lane<sets>([&](auto i) { sum[i.value][v.value] = weighted[i.value][v.value] = zero; });
+        after[v.value] = zeros;
+        each_lane<sets>([&](auto i) { sum[i.value][v.value] = weighted[i.value][v.value] = zeros; });
     });
     for (const unsigned char *end = data + bytes; data != end; data += pass_bytes)
         each_lane<vectors>([&](auto v) {
@@ -60,7 +60,7 @@ totals sum_passes(const unsigned char *data, std::size_t bytes)
         });
     totals t{0, 0, 0};
     each_lane<sets>([&](auto i) {
-        vector_u32 block_sums = zero, block_weighted = zero;
+        vector_u32 block_sums = zeros, block_weighted = zeros;
         each_lane<vectors>([&](auto v) {
             block_sums += sum[i.value][v.value];
             block_weighted += weighted[i.value][v.value];
@@ -69,7 +69,7 @@ totals sum_passes(const unsigned char *data, std::size_t bytes)
         t.sums += s;
         t.weighted += sum_lanes(block_weighted) + static_cast<std::uint32_t>(block_bytes * (sets - 1 - i.value)) * s;
     });
-    vector_u32 all_after = zero;
+    vector_u32 all_after = zeros;
     each_lane<vectors>([&](auto v) { all_after += after[v.value]; });
     t.earlier_sums = sum_lanes(all_after) - t.sums;
     return t;
