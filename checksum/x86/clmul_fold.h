@@ -142,18 +142,9 @@ template <typename Order, typename... Tiers>
     constexpr std::size_t narrowest = std::min({Tiers::stride...});
     folded f = length < narrowest ? first_block<Order>(Order::initial(state), data, length)
                                   : fold_first<Order, Tiers...>(Order::initial(state), data, length);
-    for (; f.length >= 48; f.data += 48, f.length -= 48)
-        f.block = fold_onto_last<Order, 3>(f.block, f.data);
-    if (f.length >= 32) {
-        f.block = fold_onto_last<Order, 2>(f.block, f.data);
-        f.data += 32;
-        f.length -= 32;
-    } else if (f.length >= 16) {
-        f.block = fold_onto_last<Order, 1>(f.block, f.data);
-        f.data += 16;
-        f.length -= 16;
-    }
-    return f;
+    return fold_blocks_left(f, [](auto block, const unsigned char *at, auto count) {
+        return fold_onto_last<Order, decltype(count)::value>(block, at);
+    });
 }
 
 // A whole kernel: the register `state` and `length` bytes at `data` to the
