@@ -33,8 +33,6 @@ update_function fp = nullptr;
 
 enum algorithm_index { crc32_index = 0, adler32_index = 1, crc16_index = 2 };
 
-constexpr std::uint32_t crc16_preset = 0xFFFF;
-
 void print_usage()
 {
     print_output("usage : \n\ttarvo [-option] file1 [file2] ...\n\ttarvo -a file1 [file2] ...(adler32 checksum)\n\t");
@@ -73,7 +71,7 @@ alignas(file_buffer_alignment) unsigned char buffer[file_piece_bytes];
 // a read error is not the end of the file.
 bool checksum_file(input_file &file, int algorithm, std::uint32_t initial, std::uint32_t &value)
 {
-    std::uint32_t running = algorithm == crc16_index ? crc16_preset : initial;
+    std::uint32_t running = algorithm == crc16_index ? crc16c_preset : initial;
     for (;;) {
         const std::size_t count = file.read(buffer, sizeof buffer);
         const auto length = static_cast<std::int32_t>(count);

@@ -6,10 +6,11 @@
 // A 16-bit CRC over the CCITT polynomial 0x1021 (x^16 + x^12 + x^5 + 1),
 // message bits most significant first, in the augmented form: each message
 // bit enters the register at bit 0, and the last 16 bits are divided through
-// only by finalize_crc16c. From the register preset 0xFFFF the finished value
-// is CRC-16/SPI-FUJITSU (alias CRC-16/AUG-CCITT): width 16, poly 0x1021,
-// init 0x1D0F, refin and refout false, xorout 0, check 0xE5CC.
-//
+// only by finalize_crc16c. From the register preset crc16c_preset the
+// finished value is CRC-16/SPI-FUJITSU (alias CRC-16/AUG-CCITT): width 16,
+// poly 0x1021, init 0x1D0F, refin and refout false, xorout 0, check 0xE5CC.
+constexpr std::uint32_t crc16c_preset = 0xFFFF;
+
 // update_crc16c folds `length` bytes at `data` into the register `reg`
 // (bits 0-15; bits 16-31 must be zero) and returns the new register, again
 // with bits 16-31 zero. Calls chain over consecutive pieces of an input; a

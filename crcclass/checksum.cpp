@@ -32,7 +32,9 @@ static_assert(crc16c::multiply_mod(crc16c::word{crc16_inverse_x}, 2) == 1);
 constexpr auto crc16_x_pow_minus_16 =
     static_cast<crc16c::word>(folding::power_mod(crc16_inverse_x, 16, crc16c::polynomial, crc16c::width));
 
-constexpr std::uint32_t crc16_empty = 0x1D0F; // the CRC-16 of no bytes
+// The CRC-16 of no bytes: the preset, finished. The header's default start.
+constexpr std::uint32_t crc16_empty = crc16c::shift_zero_bytes(crc16c_preset, 2);
+static_assert(crc16_empty == tarvo::crc16(std::string_view{}));
 
 crc16c::word low16(std::uint32_t value)
 {
