@@ -72,8 +72,7 @@ std::uint32_t TARVO::getFileCRC(FILE *stream)
 
 std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 {
-    prepareCRC();
-    crc = getFileCRC(stream);
+    getFileCRC(stream); // starts from 0 and leaves its result in crc
     if (close)
         fclose(stream);
     return crc;
