@@ -73,4 +73,5 @@ function(tarvo_check_kernel_symbols folder)
   add_test(NAME KernelUnitsDefineOnlyTheirKernels
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJECTS=${list} -DNAMESPACE=${folder}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_kernel_symbols.cmake)
+  set_tests_properties(KernelUnitsDefineOnlyTheirKernels PROPERTIES LABELS engines)
 endfunction()
