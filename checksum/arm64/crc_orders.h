@@ -1,7 +1,8 @@
 #pragma once
 // The two CRCs as the 64-bit ARM folding kernels see them (the mathematics
-// is in ../folding.h), CRC-16 as both ARM folders have it (crc16c_order.h).
-// Each order offers, as the x86 orders do:
+// is in ../folding.h), CRC-16 as both ARM folders have it (crc16c_order.h),
+// CRC-32's blocks too (crc32_blocks.h). Each order offers, as the x86 orders
+// do:
 //   block_vector                   its vectors, for ../block_fold.h;
 //   fold_from                      the shortest input that is folded;
 //   load(at)                       the 16 bytes at `at` as the folding wants
@@ -26,38 +27,17 @@
 #include <cstdint>
 
 #include "arm64/crc16c_order.h"
+#include "arm64/crc32_blocks.h"
 #include "arm64/crc32_instructions.h"
-#include "arm64/short_loads.h"
 #include "arm64/vectors.h"
 #include "folding.h"
 
 namespace {
 
-struct reflected_crc32 : folding::crc32 {
-    using block_vector = vector128;
-
+struct reflected_crc32 : reflected_crc32_blocks<vector128> {
     // Below eight blocks the CRC32 instructions are as fast as folding, and
     // need no setup.
     static constexpr std::size_t fold_from = 128;
-
-    static uint8x16_t load(const unsigned char *at) { return vld1q_u8(at); }
-
-    // XORed into the first four message bytes.
-    static uint8x16_t initial(std::uint32_t reg) { return vreinterpretq_u8_u32(vsetq_lane_u32(reg, vdupq_n_u32(0), 0)); }
-
-    // The block's first `tail` bytes, pushed out, go to the top of a block
-    // 128 bits ahead of the rest: the block's other bytes moved down, the
-    // tail after them (from one load of the input's last 16 bytes). TBL
-    // gives zero for an index past 15.
-    static uint8x16_t append(uint8x16_t block, const unsigned char *end, std::size_t tail)
-    {
-        const uint8x16_t kept = vdupq_n_u8(static_cast<std::uint8_t>(16 - tail));
-        const uint8x16_t pushed_out = vqtbl1q_u8(block, vsubq_u8(lane_numbers, kept));
-        const uint8x16_t moved = vqtbl1q_u8(block, vaddq_u8(lane_numbers, vdupq_n_u8(static_cast<std::uint8_t>(tail))));
-        const uint8x16_t rest = vbslq_u8(vcltq_u8(lane_numbers, kept), moved, load(end - 16));
-        constexpr multipliers across_block = fold_by(128);
-        return vector128::fold(pushed_out, vector128::broadcast(across_block), rest);
-    }
 
     // The block as a 16-byte message from a zero register.
     static std::uint32_t reduce(uint8x16_t block)
