@@ -71,11 +71,10 @@ alignas(file_buffer_alignment) unsigned char buffer[file_piece_bytes];
 // a read error is not the end of the file.
 bool checksum_file(input_file &file, int algorithm, std::uint32_t initial, std::uint32_t &value)
 {
-    std::uint32_t running = algorithm == crc16_index ? crc16c_preset : initial;
+    std::uint32_t running = initial;
     for (;;) {
         const std::size_t count = file.read(buffer, sizeof buffer);
-        const auto length = static_cast<std::int32_t>(count);
-        running = algorithm == crc16_index ? update_crc16c(buffer, length, running) : fp(buffer, length, running);
+        running = fp(buffer, static_cast<std::int32_t>(count), running);
         if (count < sizeof buffer) // the end, or a read error
             break;
     }
@@ -144,7 +143,9 @@ int main(int argc, char *argv[])
             }
             break;
         case 't':
+            fp = update_crc16c;
             algorithm = crc16_index;
+            initial = crc16c_preset;
             break;
         case '6':
         case 'c':
