@@ -80,7 +80,8 @@ inline cpu this_cpu()
     return c;
 }
 
-// A kernel's check for the lists below: whether `runs` holds for this CPU.
+// A kernel's check for the kernel lists (cpu.h): whether `runs` holds for
+// this CPU.
 template <bool (*runs)(const cpu &)>
 bool on_this_cpu()
 {
