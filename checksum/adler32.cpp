@@ -56,11 +56,6 @@ struct swar_step {
         }
         return t;
     }
-
-    static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *data, std::size_t length)
-    {
-        adler32_runs::add_bytes(s, data, length);
-    }
 };
 
 } // namespace

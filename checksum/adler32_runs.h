@@ -70,10 +70,11 @@ inline void add_bytes(sums &s, const unsigned char *data, std::size_t length)
 //   block_bytes                  V, the bytes of a block;
 //   run(data, bytes)             the totals of `bytes` (whole blocks, at
 //                                most longest_run) at `data`;
-//   last(s, start, data, length) adds the last `length` bytes at `data` (1
-//                                to V - 1) to the sums, unreduced; `start`
-//                                is where the input began, for loads that
-//                                reach back;
+//   last(s, start, data, length) (optional) adds the last `length` bytes
+//                                at `data` (1 to V - 1) to the sums,
+//                                unreduced; `start` is where the input
+//                                began, for loads that reach back; without
+//                                it they go byte by byte;
 //   few_bytes (optional)         inputs shorter than this go byte by byte,
 //                                before the step is set up.
 template <class Step>
@@ -99,8 +100,12 @@ std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size
         data += bytes;
         length -= bytes;
     }
-    if (length > 0)
-        step.last(s, start, data, length);
+    if (length > 0) {
+        if constexpr (requires { &Step::last; })
+            step.last(s, start, data, length);
+        else
+            add_bytes(s, data, length);
+    }
     return (s.b % modulus) << 16 | s.a % modulus;
 }
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-using adler32_runs::sums;
 using adler32_runs::totals;
 
 struct rvv_step {
@@ -75,11 +74,6 @@ struct rvv_step {
         // are the sums.
         return {static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(earlier_sums),
                 static_cast<std::uint32_t>(weighted)};
-    }
-
-    static void last(sums &s, const unsigned char *, const unsigned char *data, std::size_t length)
-    {
-        adler32_runs::add_bytes(s, data, length);
     }
 };
 
