@@ -3,7 +3,7 @@
 #include "x86/cpu.h"
 
 // Eight blocks side by side cover the latency of the multiplier; below 128
-// bytes the blocks are folded at once.
+// bytes the blocks are folded three at a time.
 std::uint32_t x86::crc32_pclmul(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     return fold<reflected_crc32, tier<xmm, 8>>(reg, data, length);

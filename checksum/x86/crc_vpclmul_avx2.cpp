@@ -5,7 +5,7 @@
 
 // Eight registers side by side from 256 bytes on, four from 128; below
 // that the setup of the wide registers would not pay, and the 128-bit blocks
-// are folded at once.
+// are folded three at a time.
 std::uint32_t x86::crc32_vpclmul_avx2(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     return fold<reflected_crc32, tier<ymm, 8>, tier<ymm, 4>>(reg, data, length);

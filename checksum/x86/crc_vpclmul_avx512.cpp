@@ -4,7 +4,7 @@
 
 // Eight registers side by side from 512 bytes on, four from 256 and two
 // from 128; below that the setup of the wide registers would not pay, and
-// the 128-bit blocks are folded at once.
+// the 128-bit blocks are folded three at a time.
 std::uint32_t x86::crc32_vpclmul_avx512(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     return fold<reflected_crc32, tier<zmm, 8>, tier<zmm, 4>, tier<zmm, 2>>(reg, data, length);

@@ -41,7 +41,7 @@ TARVO_EXPORT std::uint32_t adler32(const void *data, std::size_t size, std::uint
 // CRC-16 of the bytes before them (0x1D0F for none): finished values chain
 // directly, crc16(b, nb, crc16(a, na)) is the CRC-16 of a followed by b.
 // Only the low 16 bits of `crc` count; the result is below 0x10000. `data`
-// as for crc32; with a size of 0, `crc` is returned unchanged.
+// as for crc32; with a size of 0, the low 16 bits of `crc` are returned.
 TARVO_EXPORT std::uint32_t crc16(const void *data, std::size_t size, std::uint32_t crc = 0x1D0F) noexcept;
 
 // The checksum of a piece A followed by a piece B of `length_b` bytes, from
