@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Runs engines_bench and prints, for every engine, size and mode, the ratio
 of the engine's speed to that of the fastest peer library measured in the
-same run (above 1: the engine is faster), as a Markdown table, then the
-speeds themselves.
+same run (above 1: the engine is faster), as a Markdown table, then each
+peer's ratio.
 
-usage: bench/compare.py [path/to/engines_bench] [--all] [extra benchmark options]
+usage: bench/compare.py [path/to/engines_bench] [--speeds] [--all] [extra benchmark options]
 
-By default only the public functions ("tarvo") and the peers are run; --all
-adds every kernel and the plain forms. The repetitions are interleaved at
-random and the median of each is taken: the machine may be shared.
+The ratios come from the benchmark's pairs: our public function and one
+peer take turns over the same calls, and each pair reports the median of
+the turns' time ratios, so that load from elsewhere on a shared machine
+falls on single turns. --speeds also runs the plain sweep and prints every
+speed in GB/s, as the median of repetitions interleaved at random; --all
+adds every kernel and the plain forms to that sweep.
 """
 import json
 import subprocess
@@ -28,44 +31,56 @@ def size_name(size):
     return f"{size} B"
 
 
+def run(binary, arguments):
+    command = [binary, "--benchmark_format=json"] + arguments
+    return json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
+
+
 def main():
     args = sys.argv[1:]
     binary = args.pop(0) if args and not args[0].startswith("-") else "build/bin/engines_bench"
-    everything = "--all" in args
-    args = [a for a in args if a != "--all"]
-    command = [binary, "--benchmark_format=json", "--benchmark_repetitions=7",
-               "--benchmark_min_time=0.02", "--benchmark_enable_random_interleaving=true",
-               "--benchmark_report_aggregates_only=true"]
-    if not everything and not any(a.startswith("--benchmark_filter") for a in args):
-        command.append("--benchmark_filter=/(tarvo|" + "|".join(PEERS) + ")/")
-    report = json.loads(subprocess.run(command + args, check=True, capture_output=True, text=True).stdout)
+    speeds_too, everything = "--speeds" in args, "--all" in args
+    args = [a for a in args if a not in ("--speeds", "--all")]
 
-    speeds = defaultdict(dict)  # (algorithm, size, mode) -> who -> GB/s
-    for run in report["benchmarks"]:
-        if run.get("aggregate_name") == "median":
-            algorithm, who, size, mode = run["run_name"].split("/")
-            speeds[(algorithm, int(size), mode)][who] = run["bytes_per_second"] / 1e9
+    pairs = run(binary, ["--benchmark_filter=/tarvo-vs-", "--benchmark_min_time=0.1"] + args)
+    ratios = defaultdict(dict)  # (algorithm, size, mode) -> peer -> ratio
+    for result in pairs["benchmarks"]:
+        algorithm, versus, size, mode = result["run_name"].split("/")
+        ratios[(algorithm, int(size), mode)][versus.removeprefix("tarvo-vs-")] = result["ratio"]
 
-    def ratio(algorithm, size, mode):
-        cell = speeds.get((algorithm, size, mode), {})
-        peers = [s for who, s in cell.items() if who in PEERS]
-        if "tarvo" not in cell or not peers:
-            return "-"
-        return f"{cell['tarvo'] / max(peers):.2f}"
+    def cell(algorithm, size, mode):
+        by_peer = ratios.get((algorithm, size, mode))
+        return f"{min(by_peer.values()):.2f}" if by_peer else "-"
 
-    sizes = sorted({size for (_, size, _) in speeds})
-    context = report["context"]
+    sizes = sorted({size for (_, size, _) in ratios})
+    context = pairs["context"]
     print(f"machine: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs; "
-          "ours / fastest peer, chained / independent, median of 7\n")
+          "ours / fastest peer, chained / independent, median of paired turns\n")
     print("| size | " + " | ".join(title for _, title in ENGINES) + " |")
     print("|---|" + "---|" * len(ENGINES))
     for size in sizes:
-        cells = [f"{ratio(a, size, 'chained')} / {ratio(a, size, 'independent')}" for a, _ in ENGINES]
+        cells = [f"{cell(a, size, 'chained')} / {cell(a, size, 'independent')}" for a, _ in ENGINES]
         print(f"| {size_name(size)} | " + " | ".join(cells) + " |")
+    for (algorithm, size, mode), by_peer in sorted(ratios.items()):
+        print(f"{algorithm} {size_name(size)} {mode}: " +
+              ", ".join(f"{peer} {ratio:.3f}" for peer, ratio in sorted(by_peer.items(), key=lambda item: item[1])))
 
-    for (algorithm, size, mode), cell in sorted(speeds.items()):
+    if not speeds_too and not everything:
+        return
+    sweep = ["--benchmark_repetitions=7", "--benchmark_min_time=0.02", "--benchmark_enable_random_interleaving=true",
+             "--benchmark_report_aggregates_only=true"]
+    if not everything:
+        sweep.append("--benchmark_filter=/(tarvo|" + "|".join(PEERS) + ")/")
+    else:
+        sweep.append("--benchmark_filter=^[a-z0-9]+/([a-z0-9:-]+)/[0-9]+/(chained|independent)$")
+    speeds = defaultdict(dict)  # (algorithm, size, mode) -> who -> GB/s
+    for result in run(binary, sweep + args)["benchmarks"]:
+        if result.get("aggregate_name") == "median" and "-vs-" not in result["run_name"]:
+            algorithm, who, size, mode = result["run_name"].split("/")
+            speeds[(algorithm, int(size), mode)][who] = result["bytes_per_second"] / 1e9
+    for (algorithm, size, mode), by_who in sorted(speeds.items()):
         print(f"\n{algorithm}, {size_name(size)}, {mode}")
-        for who, speed in sorted(cell.items(), key=lambda item: -item[1]):
+        for who, speed in sorted(by_who.items(), key=lambda item: -item[1]):
             print(f"  {who:24} {speed:8.2f} GB/s")
 
 

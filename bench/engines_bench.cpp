@@ -8,11 +8,19 @@
 // overlap). Compare the figures of one run with
 // each other (bench/compare.py prints the ratios): the machine is shared, so
 // only ratios within a run mean anything.
+//
+// The pairs ("crc32/tarvo-vs-libdeflate/...") measure that ratio directly:
+// the public function and one peer take turns over the same calls, a fraction
+// of a millisecond each, and the counter "ratio" is the median over the
+// turns of the peer's time over ours (above 1: ours is faster). A burst of
+// load from elsewhere then falls on one turn of one pair, not on a whole
+// repetition of one side.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -72,20 +80,25 @@ std::vector<const unsigned char *> unaligned_starts(std::size_t size)
 // Chained calls carry the running value from one to the next; independent
 // ones each compute a whole checksum from the initial value, with `whole`,
 // which for CRC-16 finishes the register too, as the peer's value is.
+void calls(checksum update, checksum whole, std::uint32_t initial, std::size_t size, bool chained,
+           const std::vector<const unsigned char *> &starts)
+{
+    if (chained) {
+        std::uint32_t value = initial;
+        for (const unsigned char *start : starts)
+            value = update(value, start, size);
+        benchmark::DoNotOptimize(value);
+    } else
+        for (const unsigned char *start : starts)
+            benchmark::DoNotOptimize(whole(initial, start, size));
+}
+
 void sweep(benchmark::State &state, checksum update, checksum whole, std::uint32_t initial, std::size_t size,
            bool chained)
 {
     const auto starts = unaligned_starts(size);
-    for (auto _ : state) {
-        if (chained) {
-            std::uint32_t value = initial;
-            for (const unsigned char *start : starts)
-                value = update(value, start, size);
-            benchmark::DoNotOptimize(value);
-        } else
-            for (const unsigned char *start : starts)
-                benchmark::DoNotOptimize(whole(initial, start, size));
-    }
+    for (auto _ : state)
+        calls(update, whole, initial, size, chained, starts);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * starts.size() * size));
 }
 
@@ -128,7 +141,45 @@ struct entry {
     checksum update;
     std::uint32_t initial;
     checksum whole = nullptr; // the update itself when null
+
+    double time(std::size_t size, bool chained, const std::vector<const unsigned char *> &starts,
+                std::size_t repeat) const
+    {
+        // The time of `repeat` passes of the calls over `starts`, in ns.
+        const auto begin = std::chrono::steady_clock::now();
+        for (std::size_t r = 0; r < repeat; ++r)
+            calls(update, whole ? whole : update, initial, size, chained, starts);
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
+    }
 };
+
+// Ours and a peer in turns, each turn long enough (50 us) for the clock to
+// be exact; which goes first alternates, so that neither always follows the
+// other. The counter "ratio" is the median of peer time / our time.
+void pair(benchmark::State &state, const entry &ours, const entry &peer, std::size_t size, bool chained)
+{
+    const auto starts = unaligned_starts(size);
+    ours.time(size, chained, starts, 1); // warm both, and the data
+    const double once = std::max(peer.time(size, chained, starts, 1), ours.time(size, chained, starts, 1));
+    const auto repeat = static_cast<std::size_t>(std::clamp(50e3 / std::max(once, 1.0), 1.0, 1e6));
+    std::vector<double> ratios;
+    bool ours_first = true;
+    for (auto _ : state) {
+        double our_time = 0, peer_time = 0;
+        if (ours_first) {
+            our_time = ours.time(size, chained, starts, repeat);
+            peer_time = peer.time(size, chained, starts, repeat);
+        } else {
+            peer_time = peer.time(size, chained, starts, repeat);
+            our_time = ours.time(size, chained, starts, repeat);
+        }
+        ours_first = !ours_first;
+        ratios.push_back(peer_time / our_time);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * repeat * starts.size() * size));
+}
 
 void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::span<const kernel> kernels,
                  std::uint32_t initial_state)
@@ -195,7 +246,8 @@ std::vector<entry> entries()
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    for (const entry &e : entries())
+    const std::vector<entry> all = entries();
+    for (const entry &e : all)
         for (std::size_t size : sizes)
             for (bool chained : {true, false})
                 benchmark::RegisterBenchmark(
@@ -203,6 +255,26 @@ int main(int argc, char **argv)
                     [e, size, chained](benchmark::State &state) {
                         sweep(state, e.update, e.whole ? e.whole : e.update, e.initial, size, chained);
                     });
+    // Each public function paired with each peer of its algorithm.
+    for (const entry &ours : all) {
+        const std::string algorithm = ours.name.substr(0, ours.name.find('/'));
+        if (ours.name != algorithm + "/tarvo")
+            continue;
+        for (const entry &peer : all) {
+            const std::string who = peer.name.substr(algorithm.size() + 1);
+            if (peer.name.rfind(algorithm + "/", 0) != 0 || who == "tarvo" || who.find(':') != std::string::npos ||
+                who.rfind("plain", 0) == 0)
+                continue;
+            for (std::size_t size : sizes)
+                for (bool chained : {true, false})
+                    benchmark::RegisterBenchmark((algorithm + "/tarvo-vs-" + who + "/" + std::to_string(size) +
+                                                  (chained ? "/chained" : "/independent"))
+                                                     .c_str(),
+                                                 [&ours, &peer, size, chained](benchmark::State &state) {
+                                                     pair(state, ours, peer, size, chained);
+                                                 });
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
