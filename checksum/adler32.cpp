@@ -65,6 +65,15 @@ std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char
     return adler32_runs::sum_runs<swar_step>(adler, data, length);
 }
 
+// Under sixteen bytes, plain additions beat the call to a kernel and the
+// setting up of its vectors.
+std::uint32_t adler32_kernels::run(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    if (length < 16)
+        return length == 0 ? adler : adler32_runs::sum_bytes(adler, data, length);
+    return chosen_kernel<architecture::adler32>::run(adler, data, length);
+}
+
 std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std::uint32_t adler)
 {
     if (length <= 0)
@@ -72,5 +81,5 @@ std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std
     // Halves of the modulus or more need no reduction first: the kernels
     // take any state (kernels.h), and reducing once at the end of a run gives
     // what reducing with the first byte gives.
-    return chosen_kernel<architecture::adler32>::run(adler, data, static_cast<std::size_t>(length));
+    return adler32_kernels::run(adler, data, static_cast<std::size_t>(length));
 }

@@ -65,6 +65,15 @@ inline void add_bytes(sums &s, const unsigned char *data, std::size_t length)
     }
 }
 
+// The state after `length` more bytes one at a time, reduced: the plain
+// form, for inputs too short for a step.
+inline std::uint32_t sum_bytes(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    sums s{adler & 0xFFFF, adler >> 16};
+    add_bytes(s, data, length);
+    return (s.b % modulus) << 16 | s.a % modulus;
+}
+
 // A whole kernel from its step `Step`, made once per call (its constructor
 // may set up constants), which gives
 //   block_bytes                  V, the bytes of a block;
@@ -74,9 +83,7 @@ inline void add_bytes(sums &s, const unsigned char *data, std::size_t length)
 //                                at `data` (1 to V - 1) to the sums,
 //                                unreduced; `start` is where the input
 //                                began, for loads that reach back; without
-//                                it they go byte by byte;
-//   few_bytes (optional)         inputs shorter than this go byte by byte,
-//                                before the step is set up.
+//                                it they go byte by byte.
 template <class Step>
 std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
@@ -84,11 +91,6 @@ std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size
     if (length == 0)
         return adler;
     sums s{adler & 0xFFFF, adler >> 16};
-    if constexpr (requires { Step::few_bytes; })
-        if (length < Step::few_bytes) {
-            add_bytes(s, data, length);
-            return (s.b % modulus) << 16 | s.a % modulus;
-        }
     const unsigned char *const start = data;
     const Step step{};
     while (length >= block) {

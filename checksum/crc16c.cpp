@@ -14,10 +14,16 @@ std::uint32_t crc16c_kernels::portable(std::uint32_t reg, const unsigned char *d
     return slicing::slice<slicing::crc16c_group, slicing::crc16c_bytes>(reg, data, length);
 }
 
+// The vector kernels take even a byte or two in a few instructions.
+std::uint32_t crc16c_kernels::run(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    return chosen_kernel<architecture::crc16c>::run(reg, data, length);
+}
+
 std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std::uint32_t reg)
 {
     if (length <= 0)
         return reg;
     // The first bit step drops bits 16-31, should a caller leave any there.
-    return chosen_kernel<architecture::crc16c>::run(reg & 0xFFFF, data, static_cast<std::size_t>(length));
+    return crc16c_kernels::run(reg & 0xFFFF, data, static_cast<std::size_t>(length));
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The kernels behind update_crc32, update_crc16c and update_adler32, for the
-// engines themselves, the tests and the benchmarks, and for the library's
-// functions of any size (crcclass/checksum.cpp), which run the kernel that
-// `choice` holds. Programs call only the public functions; `choice` exists
-// so that tests and benchmarks can run each kernel in turn through the
-// public function.
+// engines themselves, the tests and the benchmarks, and each engine's `run`,
+// the state and any number of bytes to the new state: what the public
+// function and the library's functions of any size (crcclass/checksum.cpp)
+// call. The shortest inputs it takes itself, without the call to a kernel,
+// which costs more than they do; the rest go to the kernel that `choice`
+// holds. Programs call only the public functions; `choice` exists so that
+// tests and benchmarks can run each kernel in turn through the public
+// function.
 
 #include <span>
 
@@ -25,6 +28,7 @@ struct engine_kernels {
 // (0xFFFFFFFF for no bytes). Any 32-bit value.
 namespace crc32_kernels {
 extern const engine_kernels choice;
+std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
 } // namespace crc32_kernels
 
@@ -32,6 +36,7 @@ std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t
 // bits 16-31 zero.
 namespace crc16c_kernels {
 extern const engine_kernels choice;
+std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
 } // namespace crc16c_kernels
 
@@ -39,5 +44,6 @@ std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t
 // byte both halves of the result are below 65521.
 namespace adler32_kernels {
 extern const engine_kernels choice;
+std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
 std::uint32_t portable(std::uint32_t adler, const unsigned char *data, std::size_t length);
 } // namespace adler32_kernels

@@ -14,12 +14,10 @@ static_assert(tarvo::detail::crc32_polynomial == folding::crc32::polynomial);
 static_assert(tarvo::detail::crc16_polynomial == folding::crc16c::polynomial);
 static_assert(tarvo::detail::adler32_modulus == adler32_runs::modulus);
 
-// The kernel that the engine's public function runs, the same choice for
-// both (kernels.h): at the first call, the resolver picks it and runs it.
-// The kernels take any size.
-std::uint32_t run(const engine_kernels &engine, std::uint32_t state, const void *data, std::size_t size)
+// What the engine's public function runs (kernels.h), for any size.
+const unsigned char *bytes(const void *data)
 {
-    return engine.current()(state, static_cast<const unsigned char *>(data), size);
+    return static_cast<const unsigned char *>(data);
 }
 
 // The engine's CRC-16 kernels keep the augmented register R, whose finished
@@ -46,18 +44,18 @@ crc16c::word low16(std::uint32_t value)
 std::uint32_t tarvo::crc32(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
     // The kernels take the register, the complement of the finished value.
-    return ~run(crc32_kernels::choice, ~crc, data, size);
+    return ~crc32_kernels::run(~crc, bytes(data), size);
 }
 
 std::uint32_t tarvo::adler32(const void *data, std::size_t size, std::uint32_t adler) noexcept
 {
-    return run(adler32_kernels::choice, adler, data, size);
+    return adler32_kernels::run(adler, bytes(data), size);
 }
 
 std::uint32_t tarvo::crc16(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
     const std::uint32_t reg = crc16c::multiply_mod(low16(crc), crc16_x_pow_minus_16);
-    return finalize_crc16c(run(crc16c_kernels::choice, reg, data, size));
+    return finalize_crc16c(crc16c_kernels::run(reg, bytes(data), size));
 }
 
 // CRC(A B) = CRC(A) * x^(8 |B|) + CRC(B) mod G: the start value and the

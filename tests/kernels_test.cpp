@@ -140,8 +140,9 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
     std::string choice;
     for (const engine &e : engines) {
         e.kernels->use(nullptr);
-        const unsigned char byte = 'a';
-        e.update(&byte, 1, 0);
+        // Longer than the inputs that the engines take without a kernel.
+        const std::vector<unsigned char> bytes(64, 'a');
+        e.update(bytes.data(), static_cast<std::int32_t>(bytes.size()), 0);
         const kernel *first = &e.kernels->list.back();
         for (const kernel &k : e.kernels->list)
             if (k.supported()) {

@@ -9,7 +9,7 @@ using adler32_runs::totals;
 
 // Blocks of one vector of 32 bytes (see ../adler32_runs.h).
 struct avx2_step {
-    static constexpr std::size_t block_bytes = 32, few_bytes = x86_few_bytes;
+    static constexpr std::size_t block_bytes = 32;
 
     static __m256i weights()
     {

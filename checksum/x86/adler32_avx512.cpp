@@ -21,7 +21,7 @@ std::uint32_t sum_lanes(__m512i v)
 // of bytes, and the sums of earlier pairs gain once per pair: counted in
 // vectors, each pair's earlier sums count twice.
 struct avx512_step {
-    static constexpr std::size_t block_bytes = 64, few_bytes = x86_few_bytes;
+    static constexpr std::size_t block_bytes = 64;
     static_assert(block_bytes == 1 << 6); // the shift by 6 below
 
     // 64 down to 1 in memory order.

@@ -20,8 +20,4 @@ std::uint32_t sum_lanes(__m256i v)
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
 }
 
-// Under eight bytes plain additions are quicker than gathering the lanes of
-// a vector.
-constexpr std::size_t x86_few_bytes = 8;
-
 } // namespace
