@@ -9,7 +9,9 @@ usage: bench/compare.py [path/to/engines_bench] [--speeds] [--all] [extra benchm
 The ratios come from the benchmark's pairs: our public function and one
 peer take turns over the same calls, and each pair reports the median of
 the turns' time ratios, so that load from elsewhere on a shared machine
-falls on single turns. --speeds also runs the plain sweep and prints every
+falls on single turns. Where the benchmark pairs the CRCs with the
+carry-less multiplier's limit (x86 with the 512-bit kernels), the share of
+it that each reaches follows the table. --speeds also runs the plain sweep and prints every
 speed in GB/s, as the median of repetitions interleaved at random; --all
 adds every kernel and the plain forms to that sweep.
 """
@@ -44,9 +46,14 @@ def main():
 
     pairs = run(binary, ["--benchmark_filter=/tarvo-vs-", "--benchmark_min_time=0.1"] + args)
     ratios = defaultdict(dict)  # (algorithm, size, mode) -> peer -> ratio
+    of_limit = {}  # (algorithm, size) -> share of the multiplier's limit
     for result in pairs["benchmarks"]:
         algorithm, versus, size, mode = result["run_name"].split("/")
-        ratios[(algorithm, int(size), mode)][versus.removeprefix("tarvo-vs-")] = result["ratio"]
+        peer = versus.removeprefix("tarvo-vs-")
+        if peer == "multiplier":
+            of_limit[(algorithm, int(size))] = result["ratio"]
+        else:
+            ratios[(algorithm, int(size), mode)][peer] = result["ratio"]
 
     def cell(algorithm, size, mode):
         by_peer = ratios.get((algorithm, size, mode))
@@ -61,6 +68,9 @@ def main():
     for size in sizes:
         cells = [f"{cell(a, size, 'chained')} / {cell(a, size, 'independent')}" for a, _ in ENGINES]
         print(f"| {size_name(size)} | " + " | ".join(cells) + " |")
+    if of_limit:
+        print("\nshare of the carry-less multiplier's limit, chained: " +
+              ", ".join(f"{algorithm} {size_name(size)} {share:.0%}" for (algorithm, size), share in sorted(of_limit.items())))
     for (algorithm, size, mode), by_peer in sorted(ratios.items()):
         print(f"{algorithm} {size_name(size)} {mode}: " +
               ", ".join(f"{peer} {ratio:.3f}" for peer, ratio in sorted(by_peer.items(), key=lambda item: item[1])))

@@ -14,7 +14,9 @@
 // of a millisecond each, and the counter "ratio" is the median over the
 // turns of the peer's time over ours (above 1: ours is faster). A burst of
 // load from elsewhere then falls on one turn of one pair, not on a whole
-// repetition of one side.
+// repetition of one side. On x86 with the 512-bit kernels, the CRCs are also
+// paired with the multiplier's limit (multiplier_limit.cpp) from 8 KiB on:
+// that ratio is the share of the limit they reach.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,10 @@
 #include "random_bytes.h"
 #include "reference.h"
 
+#ifdef BENCH_HAVE_MULTIPLIER_LIMIT
+#include "multiplier_limit.h"
+#include "x86/cpu_choice.h"
+#endif
 #ifdef BENCH_HAVE_ZLIB
 #include <zlib.h>
 #endif
@@ -275,6 +281,22 @@ int main(int argc, char **argv)
                                                  });
         }
     }
+#ifdef BENCH_HAVE_MULTIPLIER_LIMIT
+    static const std::vector<entry> limits = {{"crc32/multiplier", multiplier_limit, 0},
+                                              {"crc16c/multiplier", multiplier_limit, 0}};
+    if (x86::runs_vpclmul_avx512(x86::this_cpu()))
+        for (const entry &limit : limits)
+            for (const entry &ours : all)
+                if (ours.name == limit.name.substr(0, limit.name.find('/')) + "/tarvo")
+                    for (std::size_t size : sizes)
+                        if (size >= 8192)
+                            benchmark::RegisterBenchmark((limit.name.substr(0, limit.name.find('/')) +
+                                                          "/tarvo-vs-multiplier/" + std::to_string(size) + "/chained")
+                                                             .c_str(),
+                                                         [&ours, &limit, size](benchmark::State &state) {
+                                                             pair(state, ours, limit, size, true);
+                                                         });
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
