@@ -84,17 +84,10 @@ bool checksum_file(input_file &file, int algorithm, std::uint32_t initial, std::
     return true;
 }
 
-void print_result(int algorithm, std::uint32_t value, const char *name, const char *path)
-{
-    if (algorithm == crc16_index)
-        print_output("%08hx\t%s \t%s\n", static_cast<unsigned short>(value), name, path);
-    else
-        print_output("%08lx\t%s \t%s\n", static_cast<unsigned long>(value), name, path);
-}
-
-// One path of the command line: its result line or its message. The file
-// is closed before the next is opened.
-void checksum_path(const char *path, int algorithm, std::uint32_t initial, const char *name)
+// One path of the command line: its result line "VALUE\tNAME \tPATH" or its
+// message, `between` being "\tNAME \t". The file is closed before the next
+// is opened.
+void checksum_path(const char *path, int algorithm, std::uint32_t initial, const char *between)
 {
     input_file file(path);
     if (!file.is_open()) {
@@ -103,7 +96,7 @@ void checksum_path(const char *path, int algorithm, std::uint32_t initial, const
     }
     std::uint32_t value = 0;
     if (checksum_file(file, algorithm, initial, value))
-        print_result(algorithm, value, name, path);
+        print_checksum_line(value, between, path);
     else
         print_message("error : unable to read '%s'\n", path);
     file.close();
@@ -167,9 +160,10 @@ int main(int argc, char *argv[])
         }
     }
 
-    const char *name = ALGORITHM[algorithm];
+    char between[32];
+    std::snprintf(between, sizeof between, "\t%s \t", ALGORITHM[algorithm]);
     for (int i = first_path; i < argc; ++i) {
-        checksum_path(argv[i], algorithm, initial, name);
+        checksum_path(argv[i], algorithm, initial, between);
         // Stop early once standard output is lost: nothing more can be reported.
         if (standard_output_failed())
             return finish(0);

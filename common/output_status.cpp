@@ -34,6 +34,20 @@ void print_output(const char *format, ...)
     va_end(arguments);
 }
 
+void print_checksum_line(std::uint32_t value, const char *between, const char *path)
+{
+    char digits[8];
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        digits[i] = "0123456789abcdef"[value & 0xF];
+    // Each piece only while the ones before it were written, so that errno
+    // stays that of the write that failed.
+    write_output([&] {
+        if (fwrite(digits, 1, sizeof digits, stdout) == sizeof digits && fputs(between, stdout) >= 0 &&
+            fputs(path, stdout) >= 0)
+            putc('\n', stdout);
+    });
+}
+
 void flush_output()
 {
     write_output([] { fflush(stdout); });

@@ -6,6 +6,14 @@
 // with the reason of the first such failure, for the two functions below.
 [[gnu::format(printf, 1, 2)]] void print_output(const char *format, ...);
 
+#include <cstdint>
+
+// Writes the line "<value><between><path>\n" to standard output, the value
+// as eight lowercase hex digits, as print_output("%08x%s%s\n", ...) would,
+// without parsing a format: for a small file that parsing costs as much as
+// the checksum.
+void print_checksum_line(std::uint32_t value, const char *between, const char *path);
+
 // Writes to standard error as fprintf does, after flushing standard output,
 // so that where both streams go to one pipe or file (2>&1) the message
 // stands after the results written before it.

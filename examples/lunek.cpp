@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     // argument has its line. Once standard output is lost the loop stops,
     // but the count is still that of the paths.
     for (int i = 1; i < argc && !standard_output_failed(); ++i)
-        print_output("%08x\t%s\n", static_cast<unsigned>(crc.getFileCRC(argv[i], true)), argv[i]);
+        print_checksum_line(crc.getFileCRC(argv[i], true), "\t", argv[i]);
     print_message("\n%d object(s) total, finished.\n\n", argc - 1);
     return exit_status_after_output("lunek", 0);
 }
