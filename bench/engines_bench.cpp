@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adler32.h"
@@ -247,6 +248,18 @@ std::vector<entry> entries()
     return all;
 }
 
+// A benchmark's name: what it measures, the size and the mode.
+std::string benchmark_name(std::string subject, std::size_t size, bool chained)
+{
+    subject += '/';
+    subject += std::to_string(size);
+    subject += chained ? "/chained" : "/independent";
+    return subject;
+}
+
+// The algorithm of an entry's name: the part before the first slash.
+std::string algorithm_of(const std::string &name) { return name.substr(0, name.find('/')); }
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,47 +269,46 @@ int main(int argc, char **argv)
     for (const entry &e : all)
         for (std::size_t size : sizes)
             for (bool chained : {true, false})
-                benchmark::RegisterBenchmark(
-                    (e.name + "/" + std::to_string(size) + (chained ? "/chained" : "/independent")).c_str(),
-                    [e, size, chained](benchmark::State &state) {
-                        sweep(state, e.update, e.whole ? e.whole : e.update, e.initial, size, chained);
-                    });
-    // Each public function paired with each peer of its algorithm.
+                benchmark::RegisterBenchmark(benchmark_name(e.name, size, chained).c_str(),
+                                             [e, size, chained](benchmark::State &state) {
+                                                 sweep(state, e.update, e.whole ? e.whole : e.update, e.initial,
+                                                       size, chained);
+                                             });
+    // Each public function paired with each peer of its algorithm, that is
+    // every entry but the public function, the kernels and the plain forms.
+    const auto register_pair = [](const entry &ours, const entry &other, const char *who, std::size_t size,
+                                  bool chained) {
+        std::string name = algorithm_of(ours.name);
+        name += "/tarvo-vs-";
+        name += who;
+        benchmark::RegisterBenchmark(benchmark_name(std::move(name), size, chained).c_str(),
+                                     [&ours, &other, size, chained](benchmark::State &state) {
+                                         pair(state, ours, other, size, chained);
+                                     });
+    };
     for (const entry &ours : all) {
-        const std::string algorithm = ours.name.substr(0, ours.name.find('/'));
-        if (ours.name != algorithm + "/tarvo")
+        if (!ours.name.ends_with("/tarvo"))
             continue;
         for (const entry &peer : all) {
-            const std::string who = peer.name.substr(algorithm.size() + 1);
-            if (peer.name.rfind(algorithm + "/", 0) != 0 || who == "tarvo" || who.find(':') != std::string::npos ||
-                who.rfind("plain", 0) == 0)
+            if (algorithm_of(peer.name) != algorithm_of(ours.name))
+                continue;
+            const std::string who = peer.name.substr(peer.name.find('/') + 1);
+            if (who == "tarvo" || who.find(':') != std::string::npos || who.starts_with("plain"))
                 continue;
             for (std::size_t size : sizes)
                 for (bool chained : {true, false})
-                    benchmark::RegisterBenchmark((algorithm + "/tarvo-vs-" + who + "/" + std::to_string(size) +
-                                                  (chained ? "/chained" : "/independent"))
-                                                     .c_str(),
-                                                 [&ours, &peer, size, chained](benchmark::State &state) {
-                                                     pair(state, ours, peer, size, chained);
-                                                 });
+                    register_pair(ours, peer, who.c_str(), size, chained);
         }
-    }
 #ifdef BENCH_HAVE_MULTIPLIER_LIMIT
-    static const std::vector<entry> limits = {{"crc32/multiplier", multiplier_limit, 0},
-                                              {"crc16c/multiplier", multiplier_limit, 0}};
-    if (x86::runs_vpclmul_avx512(x86::this_cpu()))
-        for (const entry &limit : limits)
-            for (const entry &ours : all)
-                if (ours.name == limit.name.substr(0, limit.name.find('/')) + "/tarvo")
-                    for (std::size_t size : sizes)
-                        if (size >= 8192)
-                            benchmark::RegisterBenchmark((limit.name.substr(0, limit.name.find('/')) +
-                                                          "/tarvo-vs-multiplier/" + std::to_string(size) + "/chained")
-                                                             .c_str(),
-                                                         [&ours, &limit, size](benchmark::State &state) {
-                                                             pair(state, ours, limit, size, true);
-                                                         });
+        // The CRCs against the multiplier's limit, on x86 with the 512-bit
+        // kernels, from 8 KiB on.
+        static const entry limit{"multiplier", multiplier_limit, 0};
+        if (algorithm_of(ours.name) != "adler32" && x86::runs_vpclmul_avx512(x86::this_cpu()))
+            for (std::size_t size : sizes)
+                if (size >= 8192)
+                    register_pair(ours, limit, "multiplier", size, true);
 #endif
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
