@@ -14,7 +14,8 @@ static_assert(tarvo::detail::crc32_polynomial == folding::crc32::polynomial);
 static_assert(tarvo::detail::crc16_polynomial == folding::crc16c::polynomial);
 static_assert(tarvo::detail::adler32_modulus == adler32_runs::modulus);
 
-// What the engine's public function runs (kernels.h), for any size.
+// The bytes as the engines take them. The functions below call each
+// engine's `run` (kernels.h), as its public function does: any size.
 const unsigned char *bytes(const void *data)
 {
     return static_cast<const unsigned char *>(data);
