@@ -52,6 +52,8 @@
 #include <isa-l/igzip_lib.h>
 #endif
 
+using namespace tarvo::engines;
+
 namespace {
 
 // Every function measured, in one shape: a running value, the bytes, their

@@ -1,78 +1,6 @@
 #include "adler32.h"
 
-#include "adler32_runs.h"
 #include "kernels.h"
-#include "little_endian.h"
-#include "this_cpu.h"
-
-namespace {
-
-// Groups of 32 bytes as four 64-bit words, the sums in 16-bit lanes (SWAR).
-// Over a group, A gains the sum of its bytes and B gains 32 times A plus the
-// bytes weighted 32 down to 1: word w's bytes weigh 8 for each later word
-// plus 8 down to 1 within the word. With the even bytes of each word in one
-// set of lanes and the odd bytes in another, the product with a multiplier
-// gathers in its top lane each lane times the multiplier's lane in the
-// mirrored place: one multiplication forms a weighted sum of four lanes.
-constexpr std::size_t group_words = 4, group_bytes = 8 * group_words;
-constexpr std::uint64_t low_bytes = 0x00FF00FF00FF00FF;
-constexpr std::uint64_t ones = 0x0001000100010001;
-constexpr std::uint64_t even_weights = 0x0008000600040002; // bytes 0, 2, 4, 6 weigh 8, 6, 4, 2
-constexpr std::uint64_t odd_weights = 0x0007000500030001;  // bytes 1, 3, 5, 7 weigh 7, 5, 3, 1
-
-constexpr std::uint32_t top_lane(std::uint64_t lanes, std::uint64_t multiplier)
-{
-    return static_cast<std::uint32_t>((lanes * multiplier) >> 48);
-}
-
-// No lane of any product may reach 2^16, or a carry would cross into the
-// next: the largest is the weighted sum of words counted once per later
-// word, 255 * 2 * (3 + 2 + 1) in each of four lanes.
-static_assert(std::size_t{4} * 255 * 2 * (group_words * (group_words - 1) / 2) < 0x10000);
-static_assert(std::size_t{4} * 255 * group_words * 8 < 0x10000);
-
-// The step of the frame (adler32_runs.h): over a group, its sum is that of
-// its words, and its bytes weigh 8 for each later word plus 8 down to 1
-// within their word.
-struct swar_step {
-    static constexpr std::size_t block_bytes = group_bytes;
-
-    static adler32_runs::totals run(const unsigned char *data, std::size_t bytes)
-    {
-        adler32_runs::totals t{0, 0, 0};
-        for (; bytes >= group_bytes; bytes -= group_bytes, data += group_bytes) {
-            std::uint64_t even = 0, odd = 0, earlier = 0;
-            for (std::size_t word = 0; word < group_words; ++word) {
-                earlier += even + odd;
-                const std::uint64_t bytes_of_word = load_little_endian<std::uint64_t>(data + 8 * word);
-                even += bytes_of_word & low_bytes;
-                odd += (bytes_of_word >> 8) & low_bytes;
-            }
-            // The sums of the groups before count 32 times each: they go
-            // with the weighted bytes.
-            t.weighted += std::uint32_t{group_bytes} * t.sums + 8 * top_lane(earlier, ones) + top_lane(even, even_weights) +
-                          top_lane(odd, odd_weights);
-            t.sums += top_lane(even + odd, ones);
-        }
-        return t;
-    }
-};
-
-} // namespace
-
-std::uint32_t adler32_kernels::portable(std::uint32_t adler, const unsigned char *data, std::size_t length)
-{
-    return adler32_runs::sum_runs<swar_step>(adler, data, length);
-}
-
-// Under sixteen bytes, plain additions beat the call to a kernel and the
-// setting up of its vectors.
-std::uint32_t adler32_kernels::run(std::uint32_t adler, const unsigned char *data, std::size_t length)
-{
-    if (length < 16)
-        return length == 0 ? adler : adler32_runs::sum_bytes(adler, data, length);
-    return chosen_kernel<architecture::adler32>::run(adler, data, length);
-}
 
 std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std::uint32_t adler)
 {
@@ -81,5 +9,5 @@ std::uint32_t update_adler32(const unsigned char *data, std::int32_t length, std
     // Halves of the modulus or more need no reduction first: the kernels
     // take any state (kernels.h), and reducing once at the end of a run gives
     // what reducing with the first byte gives.
-    return adler32_kernels::run(adler, data, static_cast<std::size_t>(length));
+    return tarvo::engines::adler32_kernels::run(adler, data, static_cast<std::size_t>(length));
 }

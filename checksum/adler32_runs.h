@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tarvo::engines {
+
 namespace adler32_runs {
 
 // The largest prime below 2^16.
@@ -113,3 +115,5 @@ std::uint32_t sum_runs(std::uint32_t adler, const unsigned char *data, std::size
 
 } // namespace
 } // namespace adler32_runs
+
+} // namespace tarvo::engines

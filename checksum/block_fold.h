@@ -29,6 +29,8 @@
 #include "fold_frame.h"
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 template <std::size_t lane_count>
@@ -125,3 +127,5 @@ std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t l
 }
 
 } // namespace
+
+} // namespace tarvo::engines

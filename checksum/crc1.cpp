@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
         case 't':
             fp = update_crc16c;
             algorithm = crc16_index;
-            initial = crc16c_preset;
+            initial = tarvo::engines::crc16c_preset;
             break;
         case '6':
         case 'c':

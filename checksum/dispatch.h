@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tarvo::engines {
+
 using kernel_function = std::uint32_t(std::uint32_t state, const unsigned char *data, std::size_t length);
 
 struct kernel {
@@ -71,3 +73,5 @@ private:
 
     static inline std::atomic<kernel_function *> chosen{resolve};
 };
+
+} // namespace tarvo::engines

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace tarvo::engines {
+
 namespace {
 
 // f(i) for each lane, i.value a compile-time constant (read as a member,
@@ -19,3 +21,5 @@ template <std::size_t lanes, typename F>
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace tarvo::engines {
+
 namespace {
 
 // The whole blocks left after the lanes of the folders that fold the last
@@ -51,3 +53,5 @@ template <typename Order, typename FoldBlocks>
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tarvo::engines {
+
 namespace folding {
 
 // a * b mod G, a and b of degree below `width`: b's bits from the top,
@@ -290,3 +292,5 @@ constexpr slice_table<Crc, count> make_slices()
 }
 
 } // namespace folding
+
+} // namespace tarvo::engines

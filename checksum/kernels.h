@@ -13,6 +13,8 @@
 
 #include "dispatch.h"
 
+namespace tarvo::engines {
+
 // What the tests and the benchmarks reach of one engine's kernels: the
 // list, best first and the portable kernel last; `use(function)` makes the
 // public function run `function` from now on, and `use(nullptr)` lets it
@@ -47,3 +49,5 @@ extern const engine_kernels choice;
 std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
 std::uint32_t portable(std::uint32_t adler, const unsigned char *data, std::size_t length);
 } // namespace adler32_kernels
+
+} // namespace tarvo::engines

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace tarvo::engines {
+
 namespace {
 
 template <class Word>
@@ -41,3 +43,5 @@ inline std::uint64_t load_word(const unsigned char *data, std::size_t length)
 }
 
 } // namespace
+
+} // namespace tarvo::engines

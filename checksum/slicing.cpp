@@ -3,6 +3,8 @@
 // show the polynomial and its bit order.
 #include "slicing.h"
 
+namespace tarvo::engines {
+
 constexpr slicing::tables<folding::crc32> slicing::crc32 = folding::make_slices<folding::crc32, group_bytes>();
 static_assert(slicing::crc32.at[0][1] == 0x77073096 && slicing::crc32.at[0][128] == 0xEDB88320 &&
               slicing::crc32.at[0][255] == 0x2D02EF8D);
@@ -10,3 +12,5 @@ static_assert(slicing::crc32.at[0][1] == 0x77073096 && slicing::crc32.at[0][128]
 constexpr slicing::tables<folding::crc16c> slicing::crc16c = folding::make_slices<folding::crc16c, group_bytes>();
 static_assert(slicing::crc16c.at[0][1] == 0x1021 && slicing::crc16c.at[0][128] == 0x9188 &&
               slicing::crc16c.at[0][255] == 0x1EF0);
+
+} // namespace tarvo::engines

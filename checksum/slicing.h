@@ -11,6 +11,8 @@
 #include "folding.h"
 #include "little_endian.h"
 
+namespace tarvo::engines {
+
 namespace slicing {
 
 // Groups of 16 bytes: at[k][n] for the byte n followed by k more
@@ -84,3 +86,5 @@ std::uint32_t slice(std::uint32_t reg, const unsigned char *data, std::size_t le
 
 } // namespace
 } // namespace slicing
+
+} // namespace tarvo::engines

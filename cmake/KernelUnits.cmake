@@ -14,7 +14,7 @@
 #
 # Where the tests are built: the test KernelUnitsDefineOnlyTheirKernels. A
 # unit built with instruction-set flags may define nothing with external
-# linkage but its kernels' entry points, <folder>::<name>: any other such
+# linkage but its kernels' entry points, tarvo::engines::<folder>::<name>: any other such
 # symbol (an inline function or template of a shared header, say) may be the
 # copy that the linker keeps for the whole program, vector instructions and
 # all. The units are built once more without optimisation, where every

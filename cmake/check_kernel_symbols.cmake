@@ -3,13 +3,13 @@
 #
 # Fails when a kernel object defines a symbol with external linkage, weak
 # ones included, other than a kernel entry point: a function
-# <NAMESPACE>::<name>(state, data, length) of the kernels' form. The
+# tarvo::engines::<NAMESPACE>::<name>(state, data, length) of the kernels' form. The
 # compiler's own helpers are identical everywhere and hold no code built
 # for the unit: the PC thunks of 32-bit x86, the personality reference of
 # exception tables, and the type descriptors (typeinfo) that clang's
 # -fsanitize=function emits for every function type.
 file(STRINGS ${OBJECTS} objects)
-set(entry_point "^${NAMESPACE}::[a-z0-9_]+\\(unsigned int, unsigned char const\\*, unsigned (int|long|long long)\\)$")
+set(entry_point "^tarvo::engines::${NAMESPACE}::[a-z0-9_]+\\(unsigned int, unsigned char const\\*, unsigned (int|long|long long)\\)$")
 set(compiler_helper "^(__x86\\.get_pc_thunk\\.[a-z]+|\\.refptr\\..*|DW\\.ref\\.__gxx_personality_v0|typeinfo (name )?for .*)$")
 set(found "")
 foreach(object IN LISTS objects)
@@ -34,7 +34,7 @@ foreach(object IN LISTS objects)
     endif()
   endforeach()
   if(entry_points EQUAL 0)
-    string(APPEND found "  ${object}: no kernel entry point ${NAMESPACE}::... found\n")
+    string(APPEND found "  ${object}: no kernel entry point tarvo::engines::${NAMESPACE}::... found\n")
   endif()
 endforeach()
 if(found)

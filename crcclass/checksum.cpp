@@ -7,6 +7,8 @@
 #include "folding.h"
 #include "kernels.h"
 
+using namespace tarvo::engines;
+
 namespace {
 
 // The header's compile-time forms start from the engines' definitions.
@@ -22,7 +24,7 @@ const unsigned char *bytes(const void *data)
 }
 
 // The engine's CRC-16 kernels keep the augmented register R, whose finished
-// value is R * x^16 mod G (finalize_crc16c); a finished value C continues as
+// value is R * x^16 mod G (crc16c_finished); a finished value C continues as
 // the register C * x^-16 mod G. G has the term 1, so x is invertible: G =
 // x * Q + 1 makes Q = (G - 1) / x the inverse of x.
 using folding::crc16c;
@@ -56,7 +58,7 @@ std::uint32_t tarvo::adler32(const void *data, std::size_t size, std::uint32_t a
 std::uint32_t tarvo::crc16(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
     const std::uint32_t reg = crc16c::multiply_mod(low16(crc), crc16_x_pow_minus_16);
-    return finalize_crc16c(crc16c_kernels::run(reg, bytes(data), size));
+    return crc16c_finished(crc16c_kernels::run(reg, bytes(data), size));
 }
 
 // CRC(A B) = CRC(A) * x^(8 |B|) + CRC(B) mod G: the start value and the

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "crc32.h"
 #include "input_file.h"
+#include "tarvo/checksum.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ std::uint32_t TARVO::updateCRC(const char *bytes, int number, std::uint32_t runn
 {
     // The same step as tarvo's CRC-32 engine, the same kernels: one
     // implementation, so both always agree.
-    return update_crc32(reinterpret_cast<const unsigned char *>(bytes), number, running);
+    if (number <= 0)
+        return running;
+    return tarvo::crc32(bytes, static_cast<std::size_t>(number), running);
 }
 
 std::uint32_t TARVO::getBlockCRC(const void *block, int size, int count)

@@ -18,6 +18,8 @@
 #include "reference.h"
 #include "tarvo.h"
 
+using namespace tarvo::engines;
+
 namespace {
 
 // A stream over the data that hands out at most the next piece size per

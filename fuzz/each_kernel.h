@@ -7,9 +7,9 @@
 // Runs `check(kernel)` once with each kernel of an engine that this CPU supports,
 // then leaves the choice to the engine again.
 template <class Check>
-void with_each_kernel(const engine_kernels &kernels, Check check)
+void with_each_kernel(const tarvo::engines::engine_kernels &kernels, Check check)
 {
-    for (const kernel &k : kernels.list)
+    for (const tarvo::engines::kernel &k : kernels.list)
         if (k.supported()) {
             kernels.use(k.run);
             check(k);

@@ -14,6 +14,8 @@
 #include "fuzz_input.h"
 #include "reference.h"
 
+using namespace tarvo::engines;
+
 namespace {
 
 using engine_table::engine;

@@ -16,6 +16,8 @@
 
 namespace engine_table {
 
+using namespace tarvo::engines;
+
 struct engine {
     const char *name;
     // The public function, its plain form, the initial value, and the bits

@@ -30,6 +30,8 @@
 #include "random_bytes.h"
 #include "reference.h"
 
+using namespace tarvo::engines;
+
 namespace {
 
 namespace fs = std::filesystem;

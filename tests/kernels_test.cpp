@@ -22,6 +22,8 @@
 #include "random_bytes.h"
 #include "reference.h"
 
+using namespace tarvo::engines;
+
 namespace {
 
 using engine_table::engine;

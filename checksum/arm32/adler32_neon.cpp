@@ -4,7 +4,11 @@
 #include "arm32/cpu.h"
 #include "arm64/adler32_sums.h"
 
+namespace tarvo::engines {
+
 std::uint32_t arm32::adler32_neon(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
     return adler32_runs::sum_runs<neon_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

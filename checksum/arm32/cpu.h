@@ -19,6 +19,8 @@
 #include <sys/auxv.h>
 #endif
 
+namespace tarvo::engines {
+
 namespace arm32 {
 
 // Linux reports the extensions that user code may run in the bits of
@@ -76,3 +78,5 @@ inline constexpr std::array adler32{
 };
 
 } // namespace architecture
+
+} // namespace tarvo::engines

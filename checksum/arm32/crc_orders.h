@@ -19,6 +19,8 @@
 #include "arm64/crc32_instructions.h"
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 struct reflected_crc32 : reflected_crc32_blocks<vector128> {
@@ -43,3 +45,5 @@ struct reflected_crc32 : reflected_crc32_blocks<vector128> {
 using augmented_crc16c = augmented_crc16c_over<vector128>;
 
 } // namespace
+
+} // namespace tarvo::engines

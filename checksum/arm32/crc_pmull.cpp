@@ -4,6 +4,8 @@
 #include "arm32/crc_orders.h"
 #include "block_fold.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // Four blocks side by side, so that each lane's products overlap the XORs
@@ -23,3 +25,5 @@ std::uint32_t arm32::crc16c_pmull(std::uint32_t reg, const unsigned char *data, 
 {
     return fold<augmented_crc16c, lanes>(reg, data, length);
 }
+
+} // namespace tarvo::engines

@@ -11,6 +11,8 @@
 
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using folding::multipliers;
@@ -48,3 +50,5 @@ struct vector128 {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

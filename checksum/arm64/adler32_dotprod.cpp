@@ -2,6 +2,8 @@
 #include "arm64/adler32_sums.h"
 #include "arm64/cpu.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // Blocks of eight vectors (see ../adler32_runs.h). UDOT sums four bytes into
@@ -49,3 +51,5 @@ std::uint32_t arm64::adler32_dotprod(std::uint32_t adler, const unsigned char *d
 {
     return adler32_runs::sum_runs<dotprod_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

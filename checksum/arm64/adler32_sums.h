@@ -13,6 +13,8 @@
 #include "adler32_runs.h"
 #include "arm64/short_loads.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using adler32_runs::sums;
@@ -119,3 +121,5 @@ struct neon_step : vector_tail {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -21,6 +21,8 @@
 #include <sys/auxv.h>
 #endif
 
+namespace tarvo::engines {
+
 namespace arm64 {
 
 // Linux reports the extensions that user code may run in the HWCAP bits of
@@ -88,3 +90,5 @@ inline constexpr std::array adler32{
 };
 
 } // namespace architecture
+
+} // namespace tarvo::engines

@@ -14,6 +14,8 @@
 #include "arm64/short_loads.h"
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using folding::multipliers;
@@ -78,3 +80,5 @@ struct augmented_crc16c_over : folding::crc16c {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

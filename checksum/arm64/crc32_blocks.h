@@ -14,6 +14,8 @@
 #include "arm64/short_loads.h"
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 template <class Vectors>
@@ -41,3 +43,5 @@ struct reflected_crc32_blocks : folding::crc32 {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -12,6 +12,8 @@
 #include "folding.h"
 #include "little_endian.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // The CRC32 instructions divide by exactly the CRC-32/ISO-HDLC polynomial,
@@ -93,3 +95,5 @@ inline std::uint32_t crc32_joined_chains(std::uint32_t reg, const unsigned char 
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -10,6 +10,8 @@
 #include "arm64/crc_orders.h"
 #include "block_fold.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // Long inputs go in chunks, where the CRC32 instructions, on the integer
@@ -58,3 +60,5 @@ std::uint32_t crc16c_fold(std::uint32_t reg, const unsigned char *data, std::siz
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -32,6 +32,8 @@
 #include "arm64/vectors.h"
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 struct reflected_crc32 : reflected_crc32_blocks<vector128> {
@@ -74,3 +76,5 @@ struct reflected_crc32 : reflected_crc32_blocks<vector128> {
 using augmented_crc16c = augmented_crc16c_over<vector128>;
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -3,6 +3,8 @@
 #include "arm64/cpu.h"
 #include "arm64/crc_fold.h"
 
+namespace tarvo::engines {
+
 std::uint32_t arm64::crc32_pmull_eor3(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     return crc32_fold(reg, data, length);
@@ -12,3 +14,5 @@ std::uint32_t arm64::crc16c_pmull_eor3(std::uint32_t reg, const unsigned char *d
 {
     return crc16c_fold(reg, data, length);
 }
+
+} // namespace tarvo::engines

@@ -11,6 +11,8 @@
 
 #include "little_endian.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 const uint8x16_t lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -57,3 +59,5 @@ uint8x16_t load_top_lanes(const unsigned char *data, std::size_t count)
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -10,6 +10,8 @@
 
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using folding::multipliers;
@@ -54,3 +56,5 @@ struct vector128 {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

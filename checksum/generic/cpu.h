@@ -7,8 +7,12 @@
 #include "dispatch.h"
 #include "kernels.h"
 
+namespace tarvo::engines {
+
 namespace architecture {
 inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
 inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
 inline constexpr std::array adler32{portable_kernel<adler32_kernels::portable>};
 } // namespace architecture
+
+} // namespace tarvo::engines

@@ -7,6 +7,8 @@
 #include "power/cpu.h"
 #include "power/vectors.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using adler32_runs::sums;
@@ -97,3 +99,5 @@ std::uint32_t power::adler32_vsx(std::uint32_t adler, const unsigned char *data,
 {
     return adler32_runs::sum_runs<vsx_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

@@ -21,6 +21,8 @@
 #include <sys/auxv.h>
 #endif
 
+namespace tarvo::engines {
+
 namespace power {
 
 // Linux reports what user code may run in the HWCAP2 bits of the auxiliary
@@ -70,3 +72,5 @@ inline constexpr std::array adler32{
 };
 
 } // namespace architecture
+
+} // namespace tarvo::engines

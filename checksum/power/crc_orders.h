@@ -24,6 +24,8 @@
 #include "power/vectors.h"
 #include "slicing.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
@@ -136,3 +138,5 @@ struct augmented_crc16c : folding::crc16c {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

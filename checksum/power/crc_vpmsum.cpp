@@ -2,6 +2,8 @@
 #include "power/cpu.h"
 #include "power/vpmsum_fold.h"
 
+namespace tarvo::engines {
+
 // Eight blocks side by side cover the latency of the multiply-sum; below
 // 128 bytes the blocks are folded three at a time.
 std::uint32_t power::crc32_vpmsum(std::uint32_t reg, const unsigned char *data, std::size_t length)
@@ -13,3 +15,5 @@ std::uint32_t power::crc16c_vpmsum(std::uint32_t reg, const unsigned char *data,
 {
     return fold<augmented_crc16c, tier<8>>(reg, data, length);
 }
+
+} // namespace tarvo::engines

@@ -8,6 +8,8 @@
 #include "little_endian.h"
 #include "power/vectors.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // The `length` bytes at `data`, 9 to 15, in the low bytes of a vector, zero
@@ -19,3 +21,5 @@ inline vector_u64 load_short(const unsigned char *data, std::size_t length)
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -17,6 +17,8 @@
 
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using folding::multipliers;
@@ -80,3 +82,5 @@ struct byte_shift {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -21,6 +21,8 @@
 #include "power/crc_orders.h"
 #include "power/vectors.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 template <std::size_t lane_count>
@@ -100,3 +102,5 @@ std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t l
 }
 
 } // namespace
+
+} // namespace tarvo::engines

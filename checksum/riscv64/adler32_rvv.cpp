@@ -25,6 +25,8 @@
 #define VECTOR_REGISTERS
 #endif
 
+namespace tarvo::engines {
+
 namespace {
 
 using adler32_runs::totals;
@@ -83,3 +85,5 @@ std::uint32_t riscv64::adler32_rvv(std::uint32_t adler, const unsigned char *dat
 {
     return adler32_runs::sum_runs<rvv_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

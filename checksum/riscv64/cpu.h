@@ -27,6 +27,8 @@
 
 #include <sys/auxv.h>
 
+namespace tarvo::engines {
+
 namespace riscv64 {
 
 // The HWCAP bit of a single-letter extension is its letter's place in the
@@ -56,3 +58,5 @@ inline constexpr std::array adler32{
 };
 
 } // namespace architecture
+
+} // namespace tarvo::engines

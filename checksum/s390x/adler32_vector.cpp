@@ -10,6 +10,8 @@
 #include "s390x/cpu.h"
 #include "s390x/vectors.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using adler32_runs::sums;
@@ -82,3 +84,5 @@ std::uint32_t s390x::adler32_vector(std::uint32_t adler, const unsigned char *da
 {
     return adler32_runs::sum_runs<vector_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

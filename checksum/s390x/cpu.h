@@ -20,6 +20,8 @@
 
 #include <sys/auxv.h>
 
+namespace tarvo::engines {
+
 namespace s390x {
 
 // Linux reports the facilities that user code may use in the HWCAP bits of
@@ -58,3 +60,5 @@ inline constexpr std::array adler32{
 };
 
 } // namespace architecture
+
+} // namespace tarvo::engines

@@ -25,6 +25,8 @@
 #include "s390x/vectors.h"
 #include "slicing.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // The reflected CRC-32 takes a block as a little-endian load has it, its
@@ -133,3 +135,5 @@ struct augmented_crc16c : folding::crc16c {
 };
 
 } // namespace
+
+} // namespace tarvo::engines

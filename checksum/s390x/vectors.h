@@ -10,6 +10,8 @@
 
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using u8x16 = __vector unsigned char;
@@ -54,3 +56,5 @@ struct vector128 {
 inline std::uint32_t total(u32x4 v) { return v[0] + v[1] + v[2] + v[3]; }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -3,6 +3,8 @@
 #include "x86/cpu.h"
 #include "x86/short_loads.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using adler32_runs::totals;
@@ -55,3 +57,5 @@ std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, 
 {
     return adler32_runs::sum_runs<avx2_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

@@ -2,6 +2,8 @@
 #include "x86/adler32_vector.h"
 #include "x86/cpu.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using adler32_runs::totals;
@@ -101,3 +103,5 @@ std::uint32_t x86::adler32_avx512(std::uint32_t adler, const unsigned char *data
     }
     return adler32_runs::sum_runs<avx512_step>(adler, data, length);
 }
+
+} // namespace tarvo::engines

@@ -10,6 +10,8 @@
 
 #include "adler32_runs.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 std::uint32_t sum_lanes(__m256i v)
@@ -21,3 +23,5 @@ std::uint32_t sum_lanes(__m256i v)
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -33,6 +33,8 @@
 #include "x86/crc_orders.h"
 #include "x86/vectors.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // `lanes` vectors of `Vector` side by side, used from lanes * Vector::bytes
@@ -157,3 +159,5 @@ template <typename Order, typename... Tiers>
 }
 
 } // namespace
+
+} // namespace tarvo::engines

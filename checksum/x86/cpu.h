@@ -19,6 +19,8 @@
 #error "the x86 kernels are built for x86 only (checksum/CMakeLists.txt chooses the folder)"
 #endif
 
+namespace tarvo::engines {
+
 namespace x86 {
 
 // The kernels, of the form of ../dispatch.h. Folding with carry-less
@@ -56,3 +58,5 @@ inline constexpr std::array adler32{
 };
 
 } // namespace architecture
+
+} // namespace tarvo::engines

@@ -6,6 +6,8 @@
 
 #include <cpuid.h>
 
+namespace tarvo::engines {
+
 namespace x86 {
 
 // What the choice of kernels depends on: the maker, the family and model
@@ -89,3 +91,5 @@ bool on_this_cpu()
 }
 
 } // namespace x86
+
+} // namespace tarvo::engines

@@ -27,6 +27,8 @@
 #include "x86/short_loads.h"
 #include "x86/vectors.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 struct reflected_crc32 : folding::crc32 {
@@ -156,3 +158,5 @@ typename Vector::vector load(const unsigned char *at)
 }
 
 } // namespace
+
+} // namespace tarvo::engines

@@ -2,6 +2,8 @@
 #include "x86/clmul_fold.h"
 #include "x86/cpu.h"
 
+namespace tarvo::engines {
+
 // Eight registers side by side from 512 bytes on, four from 256, two from
 // 128, and one from 64: a single register's four blocks fold onto the last
 // in two multiplications, where one block at a time takes six. Below 64
@@ -15,3 +17,5 @@ std::uint32_t x86::crc16c_vpclmul_avx512(std::uint32_t reg, const unsigned char 
 {
     return fold<augmented_crc16c, tier<zmm, 8>, tier<zmm, 4>, tier<zmm, 2>, tier<zmm, 1>>(reg, data, length);
 }
+
+} // namespace tarvo::engines

@@ -11,6 +11,8 @@
 
 #include "little_endian.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 // A 16-byte shuffle control loaded at shift_controls + k: byte i takes byte
@@ -58,3 +60,5 @@ inline __m128i load_short_at_top(const unsigned char *data, std::size_t length)
 }
 
 } // namespace
+
+} // namespace tarvo::engines

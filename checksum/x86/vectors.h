@@ -20,6 +20,8 @@
 
 #include "folding.h"
 
+namespace tarvo::engines {
+
 namespace {
 
 using folding::multipliers;
@@ -139,3 +141,5 @@ struct zmm {
 #endif
 
 } // namespace
+
+} // namespace tarvo::engines

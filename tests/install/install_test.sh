@@ -186,7 +186,9 @@ expect_api_symbols() {
   grep -q '^TARVO::getFileCRC' <<<"$names" || fail "$library does not define the class: $names"
   grep -q '^tarvo::crc32_combine' <<<"$names" || fail "$library does not define namespace tarvo: $names"
   builtin='unsigned|signed|char|short|int|long|bool|void|float|double|const|volatile|__vector|__int128|wchar_t'
-  if sed -E 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for (TARVO|tarvo)(::|$)/\2\3/' <<<"$names" |
+  # A function template's name begins with its return type.
+  if sed -E -e 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for (TARVO|tarvo)(::|$)/\2\3/' \
+    -e "s/^(($builtin)[ *&]*)+ (tarvo::)/\3/" <<<"$names" |
     grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin)\b[^A-Za-z_]*)*$"; then
     fail "$library defines the names above besides the class and namespace tarvo"
   fi
