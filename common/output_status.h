@@ -6,7 +6,13 @@
 // with the reason of the first such failure, for the two functions below.
 [[gnu::format(printf, 1, 2)]] void print_output(const char *format, ...);
 
+#include <cstddef>
 #include <cstdint>
+
+// Writes the `length` bytes at `bytes` to standard output as they are, of
+// any length: printf's count of characters is an int, and it fails on a
+// text longer than INT_MAX.
+void print_bytes(const char *bytes, std::size_t length);
 
 // Writes the line "<value><between><path>\n" to standard output, the value
 // as eight lowercase hex digits, as print_output("%08x%s%s\n", ...) would,

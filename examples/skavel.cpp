@@ -105,8 +105,13 @@ int main()
     }
     chop(line.data());
     // chop ends the string with a zero byte of its own.
-    const std::uint32_t value = line_crc(crc, line.c_str(), strlen(line.c_str()));
+    const std::size_t length = strlen(line.c_str());
+    const std::uint32_t value = line_crc(crc, line.c_str(), length);
 
-    print_output("\n%08x\t\"%s\"\n\n", static_cast<unsigned>(value), line.c_str());
+    // The line as it is, whatever its length, between the quotes of
+    // "\n%08x\t\"%s\"\n\n".
+    print_output("\n%08x\t\"", static_cast<unsigned>(value));
+    print_bytes(line.c_str(), length);
+    print_output("\"\n\n");
     return exit_status_after_output("skavel", 0);
 }

@@ -526,3 +526,32 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
 }
 
 } // namespace
+
+// skavel's line of more than INT_MAX bytes, or one whose result text is:
+// printf counts its output in int and fails past that without setting the
+// stream's error, so the line must be written whole by other means. The
+// checksum is lunek's of the same bytes in a file.
+TEST_F(FaultsLarge, SkavelLinePastIntMax)
+{
+    const std::pair<char, std::size_t> lines[] = {
+        {'x', std::size_t{1} << 31 | 100}, // the line itself past INT_MAX
+        {'y', (std::size_t{1} << 31) - 10}, // the line fits, the whole text does not
+    };
+    for (const auto &[byte, length] : lines) {
+        const auto path = dir.write("line", std::string(length, byte));
+        const auto listed = lunek({"line"});
+        ASSERT_EQ(listed.exit_status, 0);
+        const std::string crc = listed.standard_output.substr(0, 8);
+
+        test_process::options from_file;
+        from_file.standard_input_path = path.string();
+        const auto got = run(SKAVEL_PATH, {}, from_file);
+        EXPECT_EQ(got.exit_status, 0) << length;
+        EXPECT_EQ(got.standard_error, "") << length;
+        const std::string head = skavel_prompt + "\n" + crc + "\t\"", tail = "\"\n\n";
+        ASSERT_EQ(got.standard_output.size(), head.size() + length + tail.size()) << length;
+        EXPECT_EQ(got.standard_output.compare(0, head.size(), head), 0) << length;
+        EXPECT_EQ(got.standard_output.find_first_not_of(byte, head.size()), head.size() + length) << length;
+        EXPECT_EQ(got.standard_output.compare(head.size() + length, tail.size(), tail), 0) << length;
+    }
+}
