@@ -90,20 +90,14 @@ std::uint32_t tarvo::adler32_combine(std::uint32_t adler_a, std::uint32_t adler_
     return static_cast<std::uint32_t>(b << 16 | a);
 }
 
-// zlib.h, where files have 64-bit offsets, turns the names crc32_combine and
-// adler32_combine into crc32_combine64 and adler32_combine64 by macros,
-// in a program's declarations and calls of ours as well. Those names lead
-// here too.
-namespace tarvo {
-
-TARVO_EXPORT std::uint32_t crc32_combine64(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
+// The names that zlib.h's macros give crc32_combine and adler32_combine
+// (tarvo/checksum.h).
+std::uint32_t tarvo::crc32_combine64(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
 {
     return crc32_combine(crc_a, crc_b, length_b);
 }
 
-TARVO_EXPORT std::uint32_t adler32_combine64(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept
+std::uint32_t tarvo::adler32_combine64(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept
 {
     return adler32_combine(adler_a, adler_b, length_b);
 }
-
-} // namespace tarvo

@@ -18,11 +18,10 @@
 #include "tarvo/checksum.h"
 
 #ifdef TARVO_HAVE_ZLIB
+// With 64-bit file offsets zlib.h renames its combine functions by macros
+// into their 64-bit names, ours too: tarvo/checksum.h declares those
+// (zlib_first_test.cpp includes the two the other way round).
 #include <zlib.h>
-// With 64-bit file offsets zlib.h renames its combine functions by macros,
-// which would rename ours too; its own are called by their 64-bit names.
-#undef crc32_combine
-#undef adler32_combine
 #endif
 
 namespace {

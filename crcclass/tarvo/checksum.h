@@ -14,6 +14,10 @@
 // each given the result of the one before. Any size is taken in one call.
 // The functions keep no state and may run on any number of threads at once.
 
+#if !defined(__cplusplus) || (__cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L))
+#error "tarvo/checksum.h needs C++17 or later (std::string_view): compile with -std=c++17"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -48,11 +52,23 @@ TARVO_EXPORT std::uint32_t crc16(const void *data, std::size_t size, std::uint32
 // crc_a (or adler_a), the checksum of A, and crc_b (adler_b), that of B,
 // each computed from the start value alone. A length of 0 gives crc_a for
 // crc_b the checksum of no bytes. The time grows with the logarithm of
-// `length_b`. crc32_combine and adler32_combine give what zlib's
-// crc32_combine64 and adler32_combine64 give.
+// `length_b`, any 64-bit length. crc32_combine and adler32_combine give
+// what zlib's crc32_combine64 and adler32_combine64 give wherever zlib's
+// results are defined: for lengths below 2^63 and, for Adler-32, both
+// halves of each value below 65521. Past that, zlib gives up and these go
+// on: a length of 2^63 or more moves the CRC over that many bytes, and
+// Adler halves of 65521 or more are taken modulo 65521, as the Adler-32
+// functions take a start value; the result is always reduced.
 TARVO_EXPORT std::uint32_t crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept;
 TARVO_EXPORT std::uint32_t adler32_combine(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept;
 TARVO_EXPORT std::uint32_t crc16_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept;
+
+// zlib.h, where files have 64-bit offsets (_FILE_OFFSET_BITS=64), renames
+// crc32_combine and adler32_combine by macros into these, in a program's
+// calls of ours too, whichever header it includes first. The same
+// functions under those names.
+TARVO_EXPORT std::uint32_t crc32_combine64(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept;
+TARVO_EXPORT std::uint32_t adler32_combine64(std::uint32_t adler_a, std::uint32_t adler_b, std::uint64_t length_b) noexcept;
 
 namespace detail {
 
@@ -128,6 +144,11 @@ constexpr std::uint32_t crc16_bits(std::string_view bytes, std::uint32_t crc) no
 
 // The same over the bytes of a string, usable in constant expressions:
 // static_assert(tarvo::crc32(std::string_view("123456789")) == 0xCBF43926).
+// The second argument is the checksum of the bytes before, never a size: a
+// zlib-style call such as crc32(s, s.size()), with a std::string s, does not
+// compile (see size_as_start below). Where std::size_t is std::uint32_t
+// itself, on 32-bit systems, no overload can tell a size from a checksum:
+// pass s, or s.data() and s.size(), there.
 constexpr std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0) noexcept
 {
     if (detail::constant_evaluation())
@@ -149,6 +170,23 @@ constexpr std::uint32_t crc16(std::string_view bytes, std::uint32_t crc = 0x1D0F
     return crc16(bytes.data(), bytes.size(), crc);
 }
 
+namespace detail {
+// A std::size_t where std::uint32_t is meant, on systems where the two
+// differ.
+template <typename Size>
+constexpr bool size_as_start = std::is_same_v<Size, std::size_t> && !std::is_same_v<Size, std::uint32_t>;
+} // namespace detail
+
+// crc32(s, s.size()) and the like: a size given where the checksum of the
+// bytes before is meant. Deleted, so that the call does not compile instead
+// of returning a checksum continued from the size.
+template <typename Size, std::enable_if_t<detail::size_as_start<Size>, int> = 0>
+std::uint32_t crc32(std::string_view bytes, Size size) = delete;
+template <typename Size, std::enable_if_t<detail::size_as_start<Size>, int> = 0>
+std::uint32_t adler32(std::string_view bytes, Size size) = delete;
+template <typename Size, std::enable_if_t<detail::size_as_start<Size>, int> = 0>
+std::uint32_t crc16(std::string_view bytes, Size size) = delete;
+
 #if __cplusplus >= 202002L
 // The same over a span of bytes (C++20).
 inline std::uint32_t crc32(std::span<const std::byte> bytes, std::uint32_t crc = 0) noexcept
@@ -168,3 +206,4 @@ inline std::uint32_t crc16(std::span<const std::byte> bytes, std::uint32_t crc =
 #endif
 
 } // namespace tarvo
+#endif

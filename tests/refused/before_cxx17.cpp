@@ -1,0 +1,2 @@
+// C++14 "tarvo/checksum.h needs C\+\+17 or later"
+#include "tarvo/checksum.h"
