@@ -1,5 +1,6 @@
 #include "tarvo.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -60,12 +61,24 @@ std::uint32_t TARVO::getFileCRC(FILE *stream)
     prepareCRC();
     // An error flag set before this call (by a failed write, say) tells
     // nothing about these reads.
-    const bool flagged_before = ferror(stream) != 0;
-    std::size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, stream)) > 0)
+    bool flagged_before = ferror(stream) != 0;
+    for (;;) {
+        errno = 0;
+        const std::size_t count = fread(buffer, 1, sizeof buffer, stream);
         crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
-    // fread delivers nothing only at the end of the stream or on a read
-    // error; with the flag already set, only the end tells them apart.
+        if (count == sizeof buffer)
+            continue;
+        // A short count is the end of the stream or a read error, or a
+        // signal that interrupted a read that waited (EINTR): nothing was
+        // lost there, and the stream reads on once its flag is cleared.
+        // The flag from before goes with it.
+        if (errno != EINTR || !ferror(stream) || feof(stream))
+            break;
+        clearerr(stream);
+        flagged_before = false;
+    }
+    // fread delivers a short count only at the end of the stream or on a
+    // read error; with the flag already set, only the end tells them apart.
     const bool read_failed = flagged_before ? feof(stream) == 0 : ferror(stream) != 0;
     if (read_failed)
         prepareCRC();

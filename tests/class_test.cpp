@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -295,6 +297,55 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
         writer.join();
     }
 }
+
+#ifndef _WIN32
+// A signal whose handler does not ask for calls to be restarted interrupts
+// a read that waits (EINTR): here a timer every 100 us while a pipe is fed
+// slowly. The reads go on, by either form, and give the whole stream's CRC.
+TEST(ClassStreams, InterruptedReadsGoOn)
+{
+    struct sigaction storm {}, before{};
+    storm.sa_handler = [](int) {};
+    sigemptyset(&storm.sa_mask);
+    storm.sa_flags = 0; // no SA_RESTART
+    ASSERT_EQ(sigaction(SIGALRM, &storm, &before), 0);
+    std::mt19937 random(5);
+    const std::string data = random_text(random, 200000);
+    for (const bool by_path : {false, true}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&] {
+            // The timer's signals go to the reading thread; a reader that
+            // stops early makes the writes fail, not end the test.
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGALRM);
+            sigaddset(&blocked, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+            for (std::size_t at = 0; at < data.size(); at += 1000) {
+                if (write(ends[1], data.data() + at, std::min<std::size_t>(1000, data.size() - at)) <= 0)
+                    break;
+                usleep(200);
+            }
+            close(ends[1]);
+        });
+        const itimerval every{{0, 100}, {0, 100}}, off{};
+        setitimer(ITIMER_REAL, &every, nullptr);
+        TARVO crc;
+        std::uint32_t value;
+        if (by_path) {
+            value = crc.getFileCRC(("/dev/fd/" + std::to_string(ends[0])).c_str(), true);
+            close(ends[0]);
+        } else {
+            value = crc.getFileCRC(fdopen(ends[0], "rb"), true);
+        }
+        setitimer(ITIMER_REAL, &off, nullptr);
+        writer.join();
+        EXPECT_EQ(value, reference_crc(data)) << (by_path ? "by path" : "as a stream");
+    }
+    sigaction(SIGALRM, &before, nullptr);
+}
+#endif
 
 // A stream of 10000 bytes whose reads then end, or fail. The checksum of
 // the bytes before a failure is not the stream's, so a read error during the
