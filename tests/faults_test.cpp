@@ -533,6 +533,8 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
 // checksum is lunek's of the same bytes in a file.
 TEST_F(FaultsLarge, SkavelLinePastIntMax)
 {
+    if (sizeof(std::size_t) < 8)
+        GTEST_SKIP() << "a line of 2 GiB does not fit the memory of a 32-bit process";
     const std::pair<char, std::size_t> lines[] = {
         {'x', std::size_t{1} << 31 | 100}, // the line itself past INT_MAX
         {'y', (std::size_t{1} << 31) - 10}, // the line fits, the whole text does not
