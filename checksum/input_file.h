@@ -11,13 +11,7 @@
 #include <cstddef>
 #include <fcntl.h>
 #ifdef _WIN32
-#include <cstdlib>
 #include <io.h>
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -37,24 +31,13 @@ constexpr std::size_t file_buffer_alignment = 4096;
 
 class input_file {
 public:
-    // Opens `path` for reading, in binary mode. Windows names its files in
-    // UTF-16 and reads narrow names in the program's code page, which is not
-    // UTF-8 unless the program says so: a UTF-8 path is converted and opened
-    // as it is. Bytes that are not UTF-8 can only be a name in that code
-    // page, and are opened as one.
+    // Opens `path` for reading, in binary mode. On Windows a narrow path is
+    // in the program's code page, as fopen takes it: UTF-8 in programs whose
+    // manifest asks for it, as the kit's do.
     explicit input_file(const char *path)
     {
 #ifdef _WIN32
-        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-        if (length <= 0) {
-            descriptor_ = _open(path, _O_RDONLY | _O_BINARY);
-            return;
-        }
-        // From the heap: a long path in UTF-16 takes up to 64 KiB.
-        auto *wide = static_cast<wchar_t *>(std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
-        if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, length) == length)
-            descriptor_ = _wopen(wide, _O_RDONLY | _O_BINARY);
-        std::free(wide);
+        descriptor_ = _open(path, _O_RDONLY | _O_BINARY);
 #else
         int flags = O_RDONLY;
 #ifdef O_CLOEXEC
@@ -65,6 +48,11 @@ public:
         while (descriptor_ < 0 && errno == EINTR);
 #endif
     }
+
+#ifdef _WIN32
+    // Windows names its files in UTF-16: any name, whatever the code page.
+    explicit input_file(const wchar_t *path) : descriptor_(_wopen(path, _O_RDONLY | _O_BINARY)) {}
+#endif
 
     input_file(const input_file &) = delete;
     input_file &operator=(const input_file &) = delete;

@@ -13,6 +13,46 @@ namespace {
 [[maybe_unused]] const char *const Copyright =
     "TARVO v0.1 - CRC-32 class. Copyright (c) 2026 the tarvo developers, MIT License.";
 
+// The whole file at `path`, read into the object's buffer and beyond.
+template <typename Character>
+std::uint32_t file_crc(TARVO &object, const Character *path)
+{
+    object.prepareCRC();
+    std::uint32_t &crc = object.crc;
+    auto &buffer = object.buffer;
+    // The file is the object's own: it is closed before this returns.
+    input_file file(path);
+    if (!file.is_open())
+        return crc;
+    // The first piece goes into the object's buffer, and for most files that
+    // is all there is. The rest of a longer file is read in larger pieces
+    // into a buffer from the heap, not from the stack, since a caller's
+    // thread may have little stack; without it, into the object's buffer.
+    // The page is found within a plain block rather than asked of an
+    // aligned allocation, whose padding would keep the allocator from
+    // reusing the block: each call would then map and unmap fresh memory.
+    std::size_t count = file.read(buffer, sizeof buffer);
+    crc = TARVO::updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
+    if (count == sizeof buffer) {
+        std::size_t space = file_piece_bytes + file_buffer_alignment;
+        void *block = std::malloc(space);
+        void *piece = block;
+        const bool large = block && std::align(file_buffer_alignment, file_piece_bytes, piece, space);
+        unsigned char *into = large ? static_cast<unsigned char *>(piece) : buffer;
+        const std::size_t size = large ? file_piece_bytes : sizeof buffer;
+        do {
+            count = file.read(into, size);
+            crc = TARVO::updateCRC(reinterpret_cast<const char *>(into), static_cast<int>(count), crc);
+        } while (count == size);
+        std::free(block);
+    }
+    // A read error gives 0: the bytes before it are not the file's checksum.
+    if (file.failed())
+        object.prepareCRC();
+    file.close();
+    return crc;
+}
+
 } // namespace
 
 TARVO::TARVO() : crc(0), bufSize(static_cast<std::int32_t>(sizeof buffer)), buffer{} {}
@@ -95,36 +135,12 @@ std::uint32_t TARVO::getFileCRC(FILE *stream, bool close)
 
 std::uint32_t TARVO::getFileCRC(const char *path, bool)
 {
-    prepareCRC();
-    // The file is the object's own: it is closed before this returns.
-    input_file file(path);
-    if (!file.is_open())
-        return crc;
-    // The first piece goes into the object's buffer, and for most files that
-    // is all there is. The rest of a longer file is read in larger pieces
-    // into a buffer from the heap, not from the stack, since a caller's
-    // thread may have little stack; without it, into the object's buffer.
-    // The page is found within a plain block rather than asked of an
-    // aligned allocation, whose padding would keep the allocator from
-    // reusing the block: each call would then map and unmap fresh memory.
-    std::size_t count = file.read(buffer, sizeof buffer);
-    crc = updateCRC(reinterpret_cast<const char *>(buffer), static_cast<int>(count), crc);
-    if (count == sizeof buffer) {
-        std::size_t space = file_piece_bytes + file_buffer_alignment;
-        void *block = std::malloc(space);
-        void *piece = block;
-        const bool large = block && std::align(file_buffer_alignment, file_piece_bytes, piece, space);
-        unsigned char *into = large ? static_cast<unsigned char *>(piece) : buffer;
-        const std::size_t size = large ? file_piece_bytes : sizeof buffer;
-        do {
-            count = file.read(into, size);
-            crc = updateCRC(reinterpret_cast<const char *>(into), static_cast<int>(count), crc);
-        } while (count == size);
-        std::free(block);
-    }
-    // A read error gives 0: the bytes before it are not the file's checksum.
-    if (file.failed())
-        prepareCRC();
-    file.close();
-    return crc;
+    return file_crc(*this, path);
 }
+
+#ifdef _WIN32
+std::uint32_t TARVO::getFileCRC(const wchar_t *path, bool)
+{
+    return file_crc(*this, path);
+}
+#endif

@@ -7,8 +7,7 @@
 // it; nothing carries over from one call to the next. The class writes
 // nothing to any output and throws nothing. The read buffer is part of the
 // object; only getFileCRC(path) allocates: for a file longer than that
-// buffer a 256 KiB buffer to read the rest into (and on Windows the path in
-// UTF-16), freed before it returns. Every call needs only a few KiB of
+// buffer a 256 KiB buffer to read the rest into, freed before it returns. Every call needs only a few KiB of
 // stack, so it runs on small thread stacks. An object serves one
 // computation at a time; separate objects share only read-only data.
 
@@ -58,9 +57,15 @@ public:
     // with the system's own calls, its first 4096 bytes into `buffer` and
     // the rest into a heap buffer of 256 KiB (into `buffer` again if that
     // cannot be had).
-    // `path` is UTF-8 on Windows too, whatever the program's code page; a
-    // path that is not UTF-8 there is taken in the code page.
+    // On Windows `path` is in the program's code page, as fopen takes it:
+    // UTF-8 where the program's manifest asks for that code page (the
+    // kit's programs do), the system's ANSI code page otherwise.
     std::uint32_t getFileCRC(const char *path, bool close);
+#ifdef _WIN32
+    // The same for a path in UTF-16, Windows' own names: any file, whatever
+    // the program's code page.
+    std::uint32_t getFileCRC(const wchar_t *path, bool close);
+#endif
 
     std::uint32_t crc;             // the result of the last get operation
     std::int32_t bufSize;          // the size of buffer

@@ -14,6 +14,7 @@
 #include <thread>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <sys/time.h>
 #include <unistd.h>
@@ -142,8 +143,10 @@ TEST_F(ClassFiles, FilesEqualTheirBytesInMemory)
     }
 }
 
-// Names in Cyrillic, in Japanese and with an emoji: a path is UTF-8 on
-// every system, on Windows whatever the program's code page.
+// Names in Cyrillic, in Japanese and with an emoji: UTF-8 paths on every
+// system but Windows, where narrow paths are UTF-8 only in a program whose
+// code page is (this test's is not, but for a manifest); there the UTF-16
+// form takes any name.
 TEST_F(ClassFiles, PathsAreUtf8)
 {
     TARVO crc;
@@ -151,9 +154,36 @@ TEST_F(ClassFiles, PathsAreUtf8)
         const std::filesystem::path path = dir.path() / name;
         const std::string data = utf8(path.filename()); // each file's own bytes
         std::ofstream(path, std::ios::binary) << data;
+#ifdef _WIN32
+        EXPECT_EQ(crc.getFileCRC(path.c_str(), true), reference_crc(data)) << data;
+        if (GetACP() != CP_UTF8)
+            continue;
+#endif
         EXPECT_EQ(crc.getFileCRC(utf8(path).c_str(), true), reference_crc(data)) << data;
     }
 }
+
+#ifdef _WIN32
+// A narrow path is in the program's code page, as fopen takes it, even
+// where its bytes are valid UTF-8 too: C3 A9 is "Ã©" in code page 1252 and
+// "é" in UTF-8, and with both files there the path opens fopen's.
+TEST_F(ClassFiles, NarrowPathsAreInTheCodePage)
+{
+    const std::pair<const wchar_t *, std::string> files[] = {{L"\u00C3\u00A9.txt", "code page 1252"},
+                                                             {L"\u00E9.txt", "UTF-8"}};
+    for (const auto &[name, data] : files)
+        std::ofstream(dir.path() / name, std::ios::binary) << data;
+    const std::string narrow = utf8(dir.path()) + "\\\xC3\xA9.txt";
+    FILE *stream = fopen(narrow.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    TARVO crc;
+    const std::uint32_t what_fopen_reads = crc.getFileCRC(stream, true);
+    EXPECT_EQ(crc.getFileCRC(narrow.c_str(), true), what_fopen_reads);
+    if (GetACP() == 1252) {
+        EXPECT_EQ(what_fopen_reads, reference_crc("code page 1252"));
+    }
+}
+#endif
 
 TEST_F(ClassFiles, PathThatCannotBeOpenedOrReadGivesZero)
 {
