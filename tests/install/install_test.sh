@@ -532,6 +532,31 @@ shared)
   # The programs, installed to a fresh prefix, find the library there.
   run_programs "$prefix/bin"
   ;;
+lto)
+  # Built with link-time optimisation, as distributions build packages:
+  # the archive then holds GCC's intermediate code beside the machine code
+  # (-ffat-lto-objects), whose symbol table no partial link or objcopy
+  # reaches. A program with names of its own that the engines use or used
+  # links against it, with -flto and without, and gets the library's values
+  # and its own; so does the kit taken into a project that turns on
+  # CMAKE_INTERPROCEDURAL_OPTIMIZATION.
+  "$CXX" --version | grep -q 'Free Software Foundation' || { echo "SKIP: the flags are GCC's" >&2; exit 77; }
+  BUILD_CXX_FLAGS='' BUILD_EXE_LINKER_FLAGS='' BUILD_SHARED_LINKER_FLAGS='' \
+    configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS="-flto=auto -ffat-lto-objects" -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF \
+      -DTARVO_BUILD_BENCHMARKS=OFF
+  build_quietly "$scratch/build" -j 4
+  "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
+  for flags in "" -flto=auto; do
+    BUILD_CXX_FLAGS="$BUILD_CXX_FLAGS $flags" BUILD_EXE_LINKER_FLAGS="$BUILD_EXE_LINKER_FLAGS $flags" \
+      consumer_with_cmake "$scratch/prefix"
+  done
+  guest="$scratch/guest"
+  configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest" -DGUEST_TARVO_SOURCE_DIR="$SOURCE_DIR" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_BUILD_TYPE=Release
+  build_quietly "$guest" -j 4
+  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8\n' "$guest/guest_clashing"
+  ;;
 *)
   fail "unknown check $check"
   ;;
