@@ -12,14 +12,9 @@ if(TARVO_RUN_CLANG_TIDY AND TARVO_CLANG_TIDY AND TARVO_CPPCHECK)
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   # Only the project's folders, not GoogleTest or generated files.
   set(own_sources "${PROJECT_SOURCE_DIR}/(checksum|crcclass|common|examples|tests|test_support|fuzz|bench)/")
-  # clang-tidy reads the commands without the GCC option that clang does
-  # not know (-fno-gnu-unique, CMakeLists.txt).
-  set(tidy_commands ${PROJECT_BINARY_DIR}/clang-tidy/compile_commands.json)
   add_custom_target(tarvo_static_analysis
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/compile_commands.json ${tidy_commands}
-    COMMAND sed -i "s/ -fno-gnu-unique//g" ${tidy_commands}
     COMMAND ${TARVO_RUN_CLANG_TIDY} -quiet -clang-tidy-binary ${TARVO_CLANG_TIDY}
-            -p ${PROJECT_BINARY_DIR}/clang-tidy -j ${cores} ${own_sources}
+            -p ${PROJECT_BINARY_DIR} -j ${cores} ${own_sources}
     # cppcheck knows none of the compiler's own macros: the x86 kernels need
     # the one of their architecture. Its parser gives up on kernels_test.cpp
     # (internalAstError, a fault of cppcheck 2.10, not a finding), which

@@ -550,7 +550,9 @@ TEST_F(FaultsLarge, SkavelLinePastIntMax)
         const auto got = run(SKAVEL_PATH, {}, from_file);
         EXPECT_EQ(got.exit_status, 0) << length;
         EXPECT_EQ(got.standard_error, "") << length;
-        const std::string head = skavel_prompt + "\n" + crc + "\t\"", tail = "\"\n\n";
+        std::string head = skavel_prompt;
+        head.append("\n").append(crc).append("\t\"");
+        const std::string tail = "\"\n\n";
         ASSERT_EQ(got.standard_output.size(), head.size() + length + tail.size()) << length;
         EXPECT_EQ(got.standard_output.compare(0, head.size(), head), 0) << length;
         EXPECT_EQ(got.standard_output.find_first_not_of(byte, head.size()), head.size() + length) << length;

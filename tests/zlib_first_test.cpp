@@ -8,6 +8,7 @@
 #include "tarvo/checksum.h"
 
 #if !defined(crc32_combine) || !defined(adler32_combine)
+// cppcheck-suppress preprocessorErrorDirective ; it knows no large file offsets
 #error "zlib.h was expected to rename its combine functions here"
 #endif
 

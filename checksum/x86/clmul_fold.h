@@ -79,6 +79,7 @@ template <typename Order, typename Tier>
     // in registers.
     vector sum[lanes];
     each_lane<lanes>([&](auto i) { sum[i.value] = Order::template load<Vector>(data + i.value * Vector::bytes); });
+    // cppcheck-suppress constStatement ; cppcheck 2.10 misreads the call
     sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
     data += stride;
     length -= stride;
