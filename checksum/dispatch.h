@@ -40,25 +40,14 @@ inline bool always_supported() { return true; }
 template <kernel_function *run>
 inline constexpr kernel portable_kernel{"portable", run, always_supported};
 
-// The kernel chosen for one engine's list `kernels` (a constant array).
-template <const auto &kernels>
-class chosen_kernel {
-public:
-    static std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length)
-    {
-        return chosen.load(std::memory_order_relaxed)(state, data, length);
-    }
+// The pointer through which an engine calls its kernel (kernels.h).
+using chosen_kernel = std::atomic<kernel_function *>;
 
-    // The kernel that runs: the resolver itself until the first call.
-    static kernel_function *current() { return chosen.load(std::memory_order_relaxed); }
-
-    // Runs `function` from now on; null chooses anew at the next call.
-    static void use(kernel_function *function)
-    {
-        chosen.store(function ? function : resolve, std::memory_order_relaxed);
-    }
-
-private:
+// The choice among one engine's list `kernels` (a constant array), held in
+// `chosen`, which starts at `resolve`.
+template <const auto &kernels, chosen_kernel &chosen>
+struct kernel_choice {
+    // Picks the first kernel this CPU supports, keeps it and runs it.
     static std::uint32_t resolve(std::uint32_t state, const unsigned char *data, std::size_t length)
     {
         kernel_function *best = kernels.back().run;
@@ -71,7 +60,14 @@ private:
         return best(state, data, length);
     }
 
-    static inline std::atomic<kernel_function *> chosen{resolve};
+    // The kernel that runs: the resolver itself until the first call.
+    static kernel_function *current() { return chosen.load(std::memory_order_relaxed); }
+
+    // Runs `function` from now on; null chooses anew at the next call.
+    static void use(kernel_function *function)
+    {
+        chosen.store(function ? function : resolve, std::memory_order_relaxed);
+    }
 };
 
 } // namespace tarvo::engines

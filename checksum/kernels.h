@@ -4,14 +4,17 @@
 // the state and any number of bytes to the new state: what the public
 // function and the library's functions of any size (crcclass/checksum.cpp)
 // call. The shortest inputs it takes itself, without the call to a kernel,
-// which costs more than they do; the rest go to the kernel that `choice`
-// holds. Programs call only the public functions; `choice` exists so that
-// tests and benchmarks can run each kernel in turn through the public
-// function.
+// which costs more than they do; the rest go to the kernel in `chosen`.
+// Inline, so that a caller reaches the kernel in one indirect call; with
+// internal linkage, as the short steps it inlines. Programs call only the
+// public functions; `choice` exists so that tests and benchmarks can run
+// each kernel in turn through the public function.
 
 #include <span>
 
+#include "adler32_runs.h"
 #include "dispatch.h"
+#include "slicing.h"
 
 namespace tarvo::engines {
 
@@ -30,24 +33,50 @@ struct engine_kernels {
 // (0xFFFFFFFF for no bytes). Any 32-bit value.
 namespace crc32_kernels {
 extern const engine_kernels choice;
-std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
+extern chosen_kernel chosen;
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
+namespace {
+// Under four bytes, a lookup for each beats the call to a kernel.
+inline std::uint32_t run(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    if (length < 4)
+        return slicing::crc32_bytes(reg, data, length);
+    return chosen.load(std::memory_order_relaxed)(reg, data, length);
+}
+} // namespace
 } // namespace crc32_kernels
 
 // State: the augmented CRC-16 register of update_crc16c itself: bits 0-15,
 // bits 16-31 zero.
 namespace crc16c_kernels {
 extern const engine_kernels choice;
-std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
+extern chosen_kernel chosen;
 std::uint32_t portable(std::uint32_t reg, const unsigned char *data, std::size_t length);
+namespace {
+// The vector kernels take even a byte or two in a few instructions.
+inline std::uint32_t run(std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    return chosen.load(std::memory_order_relaxed)(reg, data, length);
+}
+} // namespace
 } // namespace crc16c_kernels
 
 // State: any Adler-32 value, its halves reduced or not; after at least one
 // byte both halves of the result are below 65521.
 namespace adler32_kernels {
 extern const engine_kernels choice;
-std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length);
+extern chosen_kernel chosen;
 std::uint32_t portable(std::uint32_t adler, const unsigned char *data, std::size_t length);
+namespace {
+// Under sixteen bytes, plain additions beat the call to a kernel and the
+// setting up of its vectors.
+inline std::uint32_t run(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    if (length < 16)
+        return length == 0 ? adler : adler32_runs::sum_bytes(adler, data, length);
+    return chosen.load(std::memory_order_relaxed)(adler, data, length);
+}
+} // namespace
 } // namespace adler32_kernels
 
 } // namespace tarvo::engines

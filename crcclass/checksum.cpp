@@ -33,6 +33,25 @@ static_assert(crc16c::multiply_mod(crc16c::word{crc16_inverse_x}, 2) == 1);
 constexpr auto crc16_x_pow_minus_16 =
     static_cast<crc16c::word>(folding::power_mod(crc16_inverse_x, 16, crc16c::polynomial, crc16c::width));
 
+// The product with x^-16 is linear in C: the sum of the products of its two
+// bytes, each from a table of 256, two lookups where the product itself
+// takes a chain of sixteen steps.
+struct crc16_unfinish_table {
+    crc16c::word high[256], low[256];
+};
+constexpr crc16_unfinish_table make_crc16_unfinish_table()
+{
+    crc16_unfinish_table t{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        t.high[byte] = crc16c::multiply_mod(static_cast<crc16c::word>(byte << 8), crc16_x_pow_minus_16);
+        t.low[byte] = crc16c::multiply_mod(static_cast<crc16c::word>(byte), crc16_x_pow_minus_16);
+    }
+    return t;
+}
+constexpr crc16_unfinish_table crc16_unfinish = make_crc16_unfinish_table();
+// Moved over two zero bytes, the register is the finished value again.
+static_assert(crc16c::shift_zero_bytes(crc16_unfinish.high[0x12] ^ crc16_unfinish.low[0x34], 2) == 0x1234);
+
 // The CRC-16 of no bytes: the preset, finished. The header's default start.
 constexpr std::uint32_t crc16_empty = crc16c::shift_zero_bytes(crc16c_preset, 2);
 static_assert(crc16_empty == tarvo::crc16(std::string_view{}));
@@ -57,7 +76,7 @@ std::uint32_t tarvo::adler32(const void *data, std::size_t size, std::uint32_t a
 
 std::uint32_t tarvo::crc16(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
-    const std::uint32_t reg = crc16c::multiply_mod(low16(crc), crc16_x_pow_minus_16);
+    const std::uint32_t reg = crc16_unfinish.high[(crc >> 8) & 0xFF] ^ crc16_unfinish.low[crc & 0xFF];
     return crc16c_finished(crc16c_kernels::run(reg, bytes(data), size));
 }
 
