@@ -49,7 +49,12 @@ function(tarvo_add_kernel_unit source)
 
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
   target_sources(tarvo_engines PRIVATE ${path})
-  set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES COMPILE_OPTIONS "${flags}")
+  # Machine code only, even where the build asks for link-time optimisation:
+  # the unit's flags would not reach the link's code generation on every
+  # processor (on RISC-V, GCC takes the link's -march for every function,
+  # and assembly statements of the unit's extensions fail there), and its
+  # code could be inlined into code that runs on every CPU.
+  set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES COMPILE_OPTIONS "${flags};-fno-lto")
   target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem}=1)
   if(TARVO_BUILD_TESTS)
     if(NOT TARGET tarvo_kernel_symbols)
