@@ -1,6 +1,7 @@
-// C++17 "use of deleted function|call to deleted function"
+// C++17 "use of deleted function|call to deleted function" 64-bit
 // zlib's order, data then size, with a std::string: the size would be taken
-// for the CRC of the bytes before.
+// for the CRC of the bytes before. Where std::size_t is std::uint32_t, on
+// 32-bit systems, no overload can tell the two apart.
 #include <string>
 
 #include "tarvo/checksum.h"
