@@ -174,12 +174,11 @@ expect_pc_paths() {
 # expect_api_symbols LIBRARY: the static or shared LIBRARY defines, for the
 # programs linked with it, the names of the class and of namespace tarvo
 # and no others. Names that the compiler makes for them (typeinfo, guard
-# variables) count as theirs; so does a type descriptor of a type made of
-# the language's own words alone, which names nothing of ours (clang's
-# -fsanitize=function emits them for function types, weak, the same in
-# every unit), the PC thunks of 32-bit x86, the compiler's own and the
-# same everywhere, and AddressSanitizer's indicators of our globals, named
-# after them.
+# variables) count as theirs; so do a type descriptor of a function type
+# made of the language's own words and our names alone (clang's
+# -fsanitize=function emits them, weak, the same in every unit), the PC
+# thunks of 32-bit x86, the compiler's own and the same everywhere, and
+# AddressSanitizer's indicators of our globals, named after them.
 expect_api_symbols() {
   local library=$1 dynamic=() names builtin
   case $library in *.so*) dynamic=(-D) ;; esac
@@ -191,7 +190,7 @@ expect_api_symbols() {
   # A function template's name begins with its return type.
   if sed -E -e 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for (TARVO|tarvo)(::|$)/\2\3/' \
     -e "s/^(($builtin)[ *&]*)+ (tarvo::)/\3/" <<<"$names" |
-    grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin)\b[^A-Za-z_]*)*$|^__x86\.get_pc_thunk\.[a-z]+$|^__odr_asan\._ZN5tarvo"; then
+    grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin|(TARVO|tarvo)(::[A-Za-z0-9_]+)*)\b[^A-Za-z_]*)*$|^__x86\.get_pc_thunk\.[a-z]+$|^__odr_asan\._ZN5tarvo"; then
     fail "$library defines the names above besides the class and namespace tarvo"
   fi
 }
