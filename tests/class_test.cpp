@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -330,8 +331,9 @@ TEST(ClassStreams, PipeInShortPiecesEqualsTheWhole)
 
 #ifndef _WIN32
 // A signal whose handler does not ask for calls to be restarted interrupts
-// a read that waits (EINTR): here a timer every 100 us while a pipe is fed
-// slowly. The reads go on, by either form, and give the whole stream's CRC.
+// a read that waits (EINTR): here a timer every 100 us while another
+// process feeds a pipe slowly. The reads go on, by either form, and give
+// the whole stream's CRC.
 TEST(ClassStreams, InterruptedReadsGoOn)
 {
     struct sigaction storm {}, before{};
@@ -344,21 +346,20 @@ TEST(ClassStreams, InterruptedReadsGoOn)
     for (const bool by_path : {false, true}) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
-        std::thread writer([&] {
-            // The timer's signals go to the reading thread; a reader that
-            // stops early makes the writes fail, not end the test.
-            sigset_t blocked;
-            sigemptyset(&blocked);
-            sigaddset(&blocked, SIGALRM);
-            sigaddset(&blocked, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // The timer is the parent's alone; a reader that stops early
+            // ends this process by SIGPIPE.
+            close(ends[0]);
             for (std::size_t at = 0; at < data.size(); at += 1000) {
                 if (write(ends[1], data.data() + at, std::min<std::size_t>(1000, data.size() - at)) <= 0)
                     break;
                 usleep(200);
             }
-            close(ends[1]);
-        });
+            _exit(0);
+        }
+        close(ends[1]);
         const itimerval every{{0, 100}, {0, 100}}, off{};
         setitimer(ITIMER_REAL, &every, nullptr);
         TARVO crc;
@@ -370,7 +371,8 @@ TEST(ClassStreams, InterruptedReadsGoOn)
             value = crc.getFileCRC(fdopen(ends[0], "rb"), true);
         }
         setitimer(ITIMER_REAL, &off, nullptr);
-        writer.join();
+        while (waitpid(writer, nullptr, 0) < 0 && errno == EINTR) {
+        }
         EXPECT_EQ(value, reference_crc(data)) << (by_path ? "by path" : "as a stream");
     }
     sigaction(SIGALRM, &before, nullptr);
