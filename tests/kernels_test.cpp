@@ -91,23 +91,25 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
         x86::cpu cpu;
         const char *crc, *adler32; // the first kernel of each list (x86/cpu.h) that the CPU runs well
     };
-    // intel, family, model, pclmul, sse4.1, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni
+    // intel, family, model, pclmul, ssse3, sse4.1, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni
     const row rows[] = {
-        {"Nehalem", {true, 6, 0x1A, false, true, false, false, false, false}, "portable", "portable"},
-        {"Westmere", {true, 6, 0x2C, true, true, false, false, false, false}, "pclmul", "portable"},
-        {"Haswell", {true, 6, 0x3C, true, true, true, false, false, false}, "pclmul", "avx2"},
-        {"Skylake-SP", {true, 6, 0x55, true, true, true, false, true, false}, "pclmul", "avx2"},
-        {"Cascade Lake", {true, 6, 0x55, true, true, true, false, true, true}, "pclmul", "avx2"},
+        // Phenom II: SSE4a, but neither SSSE3 nor SSE4.1.
+        {"K10", {false, 0x10, 0x04, false, false, false, false, false, false, false}, "portable", "portable"},
+        {"Nehalem", {true, 6, 0x1A, false, true, true, false, false, false, false}, "portable", "ssse3"},
+        {"Westmere", {true, 6, 0x2C, true, true, true, false, false, false, false}, "pclmul", "ssse3"},
+        {"Haswell", {true, 6, 0x3C, true, true, true, true, false, false, false}, "pclmul", "avx2"},
+        {"Skylake-SP", {true, 6, 0x55, true, true, true, true, false, true, false}, "pclmul", "avx2"},
+        {"Cascade Lake", {true, 6, 0x55, true, true, true, true, false, true, true}, "pclmul", "avx2"},
         // No such part, but the rule holds for every instruction set.
-        {"model 0x55 with VPCLMULQDQ", {true, 6, 0x55, true, true, true, true, true, true}, "avx2-vpclmul", "avx2"},
-        {"Ice Lake-SP", {true, 6, 0x6A, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
-        {"Ice Lake client", {true, 6, 0x7E, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
-        {"Tiger Lake", {true, 6, 0x8C, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
-        {"Alder Lake", {true, 6, 0x97, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
-        {"Sapphire Rapids", {true, 6, 0x8F, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
-        {"Zen 3", {false, 0x19, 0x21, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
-        {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
-        {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"model 0x55 with VPCLMULQDQ", {true, 6, 0x55, true, true, true, true, true, true, true}, "avx2-vpclmul", "avx2"},
+        {"Ice Lake-SP", {true, 6, 0x6A, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Ice Lake client", {true, 6, 0x7E, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Tiger Lake", {true, 6, 0x8C, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Alder Lake", {true, 6, 0x97, true, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
+        {"Sapphire Rapids", {true, 6, 0x8F, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Zen 3", {false, 0x19, 0x21, true, true, true, true, true, false, false}, "avx2-vpclmul", "avx2"},
+        {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
+        {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
     };
     for (const row &r : rows) {
         const char *crc = x86::runs_vpclmul_avx512(r.cpu) ? "avx512-vpclmul"
@@ -115,8 +117,9 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
                           : x86::runs_pclmul(r.cpu)       ? "pclmul"
                                                           : "portable";
         const char *adler32 = x86::runs_adler32_avx512(r.cpu) ? "avx512"
-                              : x86::runs_adler32_avx2(r.cpu) ? "avx2"
-                                                              : "portable";
+                              : x86::runs_adler32_avx2(r.cpu)  ? "avx2"
+                              : x86::runs_adler32_ssse3(r.cpu) ? "ssse3"
+                                                               : "portable";
         EXPECT_STREQ(crc, r.crc) << r.name;
         EXPECT_STREQ(adler32, r.adler32) << r.name;
     }
@@ -126,7 +129,7 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
         std::string list;
         for (const kernel &k : e.kernels->list)
             list += std::string(list.empty() ? "" : " ") + k.name;
-        const std::string order = e.kernels == &adler32_kernels::choice ? "avx512 avx2 portable"
+        const std::string order = e.kernels == &adler32_kernels::choice ? "avx512 avx2 ssse3 portable"
                                                                          : "avx512-vpclmul avx2-vpclmul pclmul portable";
         EXPECT_TRUE(order.ends_with(list)) << e.name << ": " << list;
     }

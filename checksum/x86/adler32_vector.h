@@ -1,7 +1,8 @@
 #pragma once
-// What the AVX2 and AVX-512 Adler-32 units share beside the frame of
-// ../adler32_runs.h; included after their target flags are set, with
-// internal linkage so that each keeps its own copy.
+// What the x86 Adler-32 units share beside the frame of ../adler32_runs.h:
+// the sums of a vector's lanes, and the step of the SSSE3 and AVX2 units at
+// either width. Included after their target flags are set (SSSE3 at least),
+// with internal linkage so that each unit keeps its own copy.
 
 #include <immintrin.h>
 
@@ -14,13 +15,154 @@ namespace tarvo::engines {
 
 namespace {
 
+std::uint32_t sum_lanes(__m128i v)
+{
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+}
+
+#ifdef __AVX2__
 std::uint32_t sum_lanes(__m256i v)
 {
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    return sum_lanes(_mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
 }
+#endif
+
+// A vector's worth of constants, as a plain array: std::array's accessors
+// would be functions with external linkage, built with the unit's flags.
+template <class Element, std::size_t count>
+struct constants {
+    alignas(64) Element at[count];
+};
+
+// Blocks of one vector of V bytes (see ../adler32_runs.h), given the
+// operations of one width by `Vectors`:
+//   type                         the vector, of V bytes
+//   load(at)                     V bytes from anywhere
+//   add32(a, b), add16(a, b)     lane sums in 32 and 16 bits
+//   group_sums(v)                the sums of each group of 8 bytes, in the
+//                                low 32 bits of its 64-bit lane (PSADBW)
+//   dot(v, weights)              the bytes times signed byte weights, two
+//                                neighbours summed in 16 bits (PMADDUBSW)
+//   widen(v)                     neighbouring 16-bit lanes summed in 32
+//                                (PMADDWD by ones)
+//   times_groups(sums, factors)  the low 32 bits of each 64-bit lane
+//                                multiplied (PMULUDQ)
+//   last(at, bytes)              1 to V - 1 bytes at the top of a vector,
+//                                zero below, reading no byte outside them.
+//
+// A byte weighs V down to 1 in its block: 8 for each later group of 8 bytes
+// plus 8 down to 1 within its group. The groups' sums, which the sums of
+// the bytes are gathered in anyway, give the first part once per run; the
+// dot product gives the second. The vectors go two at a time, the sums
+// before a pair counted once for the pair and the first vector weighing V
+// more per byte. Each weight is given less `centre` (the sum of the bytes
+// times `centre` is added back once), so that the products of a pair, of
+// both signs, are small enough for two pairs to be added in 16 bits before
+// they are widened. Per vector that is one load, one group sum, one dot
+// product and under three additions and widenings.
+template <class Vectors>
+struct vector_step {
+    using vector = typename Vectors::type;
+    static constexpr std::size_t block_bytes = sizeof(vector), groups = block_bytes / 8;
+    static constexpr int centre = static_cast<int>(block_bytes + 8) / 2;
+
+    // The dot product's weights: `extra` plus 8 down to 1 in each group,
+    // less the centre.
+    static constexpr constants<std::int8_t, block_bytes> make_weights(int extra)
+    {
+        constants<std::int8_t, block_bytes> w{};
+        for (std::size_t i = 0; i < block_bytes; ++i)
+            w.at[i] = static_cast<std::int8_t>(extra + 8 - static_cast<int>(i % 8) - centre);
+        return w;
+    }
+    static constexpr auto first_weights = make_weights(static_cast<int>(block_bytes)), second_weights = make_weights(0);
+
+    // The most that the 16-bit sum of one pair's products can be above or
+    // below zero; two pairs' must stay within the dot product's saturation
+    // and the widening, which reads them signed.
+    static constexpr int pair_reach(int sign)
+    {
+        int most = 0;
+        for (std::size_t lane = 0; lane < block_bytes; lane += 2) {
+            const auto part = [sign](int w) { return sign * w > 0 ? 255 * sign * w : 0; };
+            int reach = 0;
+            for (std::size_t i = lane; i < lane + 2; ++i)
+                reach += part(first_weights.at[i]) + part(second_weights.at[i]);
+            most = reach > most ? reach : most;
+        }
+        return most;
+    }
+    static_assert(2 * pair_reach(1) <= 0x7FFF && 2 * pair_reach(-1) <= 0x7FFF);
+
+    // The weight of each group for the groups after it, in 64-bit lanes.
+    static constexpr constants<std::uint32_t, 2 * groups> make_group_weights()
+    {
+        constants<std::uint32_t, 2 * groups> w{};
+        for (std::size_t g = 0; g < groups; ++g)
+            w.at[2 * g] = static_cast<std::uint32_t>(8 * (groups - 1 - g));
+        return w;
+    }
+    static constexpr auto group_weights = make_group_weights();
+
+    static vector constant(const void *at) { return Vectors::load(static_cast<const unsigned char *>(at)); }
+
+    // The totals from the lanes: the dot products, the groups' weights for
+    // their sums, and the centre for every byte.
+    static adler32_runs::totals gather(vector sum, vector earlier, vector dots)
+    {
+        const std::uint32_t bytes_sum = sum_lanes(sum);
+        const vector weighted = Vectors::add32(dots, Vectors::times_groups(sum, constant(group_weights.at)));
+        return {bytes_sum, sum_lanes(earlier), sum_lanes(weighted) + static_cast<std::uint32_t>(centre) * bytes_sum};
+    }
+
+    static adler32_runs::totals run(const unsigned char *at, std::size_t bytes)
+    {
+        const vector first_w = constant(first_weights.at), second_w = constant(second_weights.at);
+        vector sum = Vectors::zero(), earlier_pairs = sum, dots = sum;
+        // One pair: its group sums, and its products in 16 bits.
+        const auto pair = [&](vector first, vector second) {
+            earlier_pairs = Vectors::add32(earlier_pairs, sum);
+            sum = Vectors::add32(sum, Vectors::add32(Vectors::group_sums(first), Vectors::group_sums(second)));
+            return Vectors::add16(Vectors::dot(first, first_w), Vectors::dot(second, second_w));
+        };
+        std::size_t vectors = bytes / block_bytes;
+        for (; vectors >= 4; vectors -= 4, at += 4 * block_bytes) {
+            vector v0 = Vectors::load(at), v1 = Vectors::load(at + block_bytes);
+            vector v2 = Vectors::load(at + 2 * block_bytes), v3 = Vectors::load(at + 3 * block_bytes);
+            // Empty statements that claim to change the vectors: without
+            // them GCC 12 loads each vector twice, once for each element
+            // type that the instructions take, and copies the sums from
+            // register to register at every pass (its bug 107892).
+            asm("" : "+x"(v0), "+x"(v1), "+x"(v2), "+x"(v3));
+            const vector products = pair(v0, v1);
+            dots = Vectors::add32(dots, Vectors::widen(Vectors::add16(products, pair(v2, v3))));
+            asm("" : "+x"(sum), "+x"(earlier_pairs), "+x"(dots));
+        }
+        if (vectors >= 2) {
+            dots = Vectors::add32(dots, Vectors::widen(pair(Vectors::load(at), Vectors::load(at + block_bytes))));
+            at += 2 * block_bytes;
+        }
+        // Counted in vectors, the sums before each pair count twice.
+        vector earlier = Vectors::add32(earlier_pairs, earlier_pairs);
+        if (vectors % 2 != 0) { // one vector after the pairs
+            const vector single = Vectors::load(at);
+            earlier = Vectors::add32(earlier, sum);
+            sum = Vectors::add32(sum, Vectors::group_sums(single));
+            dots = Vectors::add32(dots, Vectors::widen(Vectors::dot(single, second_w)));
+        }
+        return gather(sum, earlier, dots);
+    }
+
+    static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
+    {
+        const vector v = Vectors::last(at, bytes);
+        const adler32_runs::totals t = gather(Vectors::group_sums(v), Vectors::zero(),
+                                              Vectors::widen(Vectors::dot(v, constant(second_weights.at))));
+        adler32_runs::add_totals(s, bytes, block_bytes, t);
+    }
+};
 
 } // namespace
 

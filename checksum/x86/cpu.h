@@ -27,11 +27,11 @@ namespace x86 {
 // multiplication: 128-bit PCLMULQDQ, 256-bit VPCLMULQDQ under AVX2 and
 // 512-bit VPCLMULQDQ under AVX-512, both CRCs in one unit for each
 // (crc_pclmul.cpp, crc_vpclmul_avx2.cpp, crc_vpclmul_avx512.cpp). Vector
-// sums: 256-bit AVX2, and 512-bit AVX-512 with its dot-product instruction
-// (VNNI).
+// sums: 128-bit SSSE3, 256-bit AVX2, and 512-bit AVX-512 with its
+// dot-product instruction (VNNI).
 kernel_function crc32_vpclmul_avx512, crc32_vpclmul_avx2, crc32_pclmul;
 kernel_function crc16c_vpclmul_avx512, crc16c_vpclmul_avx2, crc16c_pclmul;
-kernel_function adler32_avx512, adler32_avx2;
+kernel_function adler32_avx512, adler32_avx2, adler32_ssse3;
 
 } // namespace x86
 
@@ -54,6 +54,7 @@ inline constexpr std::array crc16c{
 inline constexpr std::array adler32{
     TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::on_this_cpu<x86::runs_adler32_avx512>})
     TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::on_this_cpu<x86::runs_adler32_avx2>})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_SSSE3, kernel{"ssse3", x86::adler32_ssse3, x86::on_this_cpu<x86::runs_adler32_ssse3>})
     portable_kernel<adler32_kernels::portable>,
 };
 

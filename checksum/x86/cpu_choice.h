@@ -16,7 +16,7 @@ namespace x86 {
 struct cpu {
     bool intel;
     unsigned family, model;
-    bool pclmul, sse41, avx2, vpclmulqdq;
+    bool pclmul, ssse3, sse41, avx2, vpclmulqdq;
     bool avx512;      // F, BW and VL, with the OS saving their registers
     bool avx512_vnni; // the dot product of bytes
 };
@@ -51,6 +51,7 @@ constexpr bool runs_vpclmul_avx512(const cpu &c)
 {
     return runs_pclmul(c) && c.vpclmulqdq && c.avx512 && wide_vectors_pay(c);
 }
+constexpr bool runs_adler32_ssse3(const cpu &c) { return c.ssse3; }
 constexpr bool runs_adler32_avx2(const cpu &c) { return c.avx2; }
 constexpr bool runs_adler32_avx512(const cpu &c) { return c.avx512 && c.avx512_vnni && wide_vectors_pay(c); }
 
@@ -73,6 +74,7 @@ inline cpu this_cpu()
         c.model = family == 6 || family == 0xF ? model + ((eax >> 12) & 0xF0) : model;
     }
     c.pclmul = __builtin_cpu_supports("pclmul");
+    c.ssse3 = __builtin_cpu_supports("ssse3");
     c.sse41 = __builtin_cpu_supports("sse4.1");
     c.avx2 = __builtin_cpu_supports("avx2");
     c.vpclmulqdq = __builtin_cpu_supports("vpclmulqdq");

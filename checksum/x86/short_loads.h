@@ -1,7 +1,7 @@
 #pragma once
 // Inputs shorter than a vector, read without touching a byte outside them,
 // and the byte shuffles that place them; for the CRC and the Adler-32 units,
-// included after their target flags are set (SSE4.1 at least), with internal
+// included after their target flags are set (SSSE3 at least), with internal
 // linkage so that each unit keeps its own copy.
 
 #include <immintrin.h>
