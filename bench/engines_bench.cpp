@@ -16,7 +16,14 @@
 // load from elsewhere then falls on one turn of one pair, not on a whole
 // repetition of one side. On x86 with the 512-bit kernels, the CRCs are also
 // paired with the multiplier's limit (multiplier_limit.cpp) from 8 KiB on:
-// that ratio is the share of the limit they reach.
+// that ratio is the share of the limit they reach; and each Adler-32 kernel
+// that the CPU runs is paired with the load-and-add ceiling of its vector
+// width (load_add_loop.h) and with the portable kernel from 4 KiB on
+// ("adler32/avx2-vs-ceiling/...", "adler32/avx2-vs-portable/...").
+//
+// --use=<engine>:<kernel> (adler32:avx2, say) makes that engine's public
+// function run that kernel from the start, so that the pairs with the peers
+// measure it as a CPU whose best kernel it is would run it.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
@@ -40,6 +48,9 @@
 #ifdef BENCH_HAVE_MULTIPLIER_LIMIT
 #include "multiplier_limit.h"
 #include "x86/cpu_choice.h"
+#endif
+#ifdef BENCH_HAVE_LOAD_ADD_LIMITS
+#include "load_add_limit.h"
 #endif
 #ifdef BENCH_HAVE_ZLIB
 #include <zlib.h>
@@ -262,10 +273,43 @@ std::string benchmark_name(std::string subject, std::size_t size, bool chained)
 // The algorithm of an entry's name: the part before the first slash.
 std::string algorithm_of(const std::string &name) { return name.substr(0, name.find('/')); }
 
+// Takes the option --use=<engine>:<kernel> out of the arguments and makes
+// the engine's public function run the kernel; false if no such kernel runs
+// here.
+bool use_kernel(int &argc, char **argv)
+{
+    const std::string option = "--use=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (!argument.starts_with(option))
+            continue;
+        const std::string choice = argument.substr(option.size());
+        const std::pair<const char *, const engine_kernels *> engines[] = {
+            {"crc32", &crc32_kernels::choice}, {"adler32", &adler32_kernels::choice}, {"crc16c", &crc16c_kernels::choice}};
+        bool found = false;
+        for (const auto &[name, kernels] : engines)
+            for (const kernel &k : kernels->list)
+                if (choice == std::string(name) + ':' + k.name && k.supported()) {
+                    kernels->use(k.run);
+                    found = true;
+                }
+        if (!found) {
+            std::fprintf(stderr, "engines_bench: no kernel %s runs on this CPU\n", choice.c_str());
+            return false;
+        }
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        --i;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!use_kernel(argc, argv))
+        return 1;
     benchmark::Initialize(&argc, argv);
     const std::vector<entry> all = entries();
     for (const entry &e : all)
@@ -278,11 +322,11 @@ int main(int argc, char **argv)
                                              });
     // Each public function paired with each peer of its algorithm, that is
     // every entry but the public function, the kernels and the plain forms.
-    const auto register_pair = [](const entry &ours, const entry &other, const char *who, std::size_t size,
+    const auto register_pair = [](const entry &ours, const entry &other, const std::string &versus, std::size_t size,
                                   bool chained) {
         std::string name = algorithm_of(ours.name);
-        name += "/tarvo-vs-";
-        name += who;
+        name += '/';
+        name += versus;
         benchmark::RegisterBenchmark(benchmark_name(std::move(name), size, chained).c_str(),
                                      [&ours, &other, size, chained](benchmark::State &state) {
                                          pair(state, ours, other, size, chained);
@@ -299,7 +343,7 @@ int main(int argc, char **argv)
                 continue;
             for (std::size_t size : sizes)
                 for (bool chained : {true, false})
-                    register_pair(ours, peer, who.c_str(), size, chained);
+                    register_pair(ours, peer, "tarvo-vs-" + who, size, chained);
         }
 #ifdef BENCH_HAVE_MULTIPLIER_LIMIT
         // The CRCs against the multiplier's limit, on x86 with the 512-bit
@@ -308,9 +352,24 @@ int main(int argc, char **argv)
         if (algorithm_of(ours.name) != "adler32" && x86::runs_vpclmul_avx512(x86::this_cpu()))
             for (std::size_t size : sizes)
                 if (size >= 8192)
-                    register_pair(ours, limit, "multiplier", size, true);
+                    register_pair(ours, limit, "tarvo-vs-multiplier", size, true);
 #endif
     }
+#ifdef BENCH_HAVE_LOAD_ADD_LIMITS
+    // Each Adler-32 kernel that this CPU runs (those in `all`) against the
+    // load-and-add ceiling of its width and against the portable kernel,
+    // from 4 KiB on.
+    static const entry ceilings[] = {{"ssse3", load_add_128, 1}, {"avx2", load_add_256, 1}, {"avx512", load_add_512, 1}};
+    const auto portable = std::find_if(all.begin(), all.end(), [](const entry &e) { return e.name == "adler32/kernel:portable"; });
+    for (const entry &ceiling : ceilings)
+        for (const entry &k : all)
+            if (k.name == "adler32/kernel:" + ceiling.name)
+                for (std::size_t size : sizes)
+                    if (size >= 4095) {
+                        register_pair(k, ceiling, ceiling.name + "-vs-ceiling", size, true);
+                        register_pair(k, *portable, ceiling.name + "-vs-portable", size, true);
+                    }
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
