@@ -11,7 +11,12 @@ peer take turns over the same calls, and each pair reports the median of
 the turns' time ratios, so that load from elsewhere on a shared machine
 falls on single turns. Where the benchmark pairs the CRCs with the
 carry-less multiplier's limit (x86 with the 512-bit kernels), the share of
-it that each reaches follows the table. --speeds also runs the plain sweep and prints every
+it that each reaches follows the table, and where it pairs the Adler-32
+kernels with the load-and-add ceilings of their widths and with the
+portable kernel (x86-64), tables of the share of its ceiling that each
+kernel reaches and of how many times as fast as the portable one it is.
+engines_bench's --use=adler32:avx2 (say) passes through: the public
+function then runs that kernel against the peers. --speeds also runs the plain sweep and prints every
 speed in GB/s, as the median of repetitions interleaved at random; --all
 adds every kernel and the plain forms to that sweep.
 """
@@ -44,13 +49,19 @@ def main():
     speeds_too, everything = "--speeds" in args, "--all" in args
     args = [a for a in args if a not in ("--speeds", "--all")]
 
-    pairs = run(binary, ["--benchmark_filter=/tarvo-vs-", "--benchmark_min_time=0.1"] + args)
+    pairs = run(binary, ["--benchmark_filter=/[a-z0-9]+-vs-", "--benchmark_min_time=0.1"] + args)
     ratios = defaultdict(dict)  # (algorithm, size, mode) -> peer -> ratio
     of_limit = {}  # (algorithm, size) -> share of the multiplier's limit
+    # "ceiling" or "portable" -> size -> kernel -> share of its load-and-add
+    # ceiling, or times the portable kernel
+    of_kernel = {"ceiling": defaultdict(dict), "portable": defaultdict(dict)}
     for result in pairs["benchmarks"]:
         algorithm, versus, size, mode = result["run_name"].split("/")
         peer = versus.removeprefix("tarvo-vs-")
-        if peer == "multiplier":
+        kernel, _, against = versus.partition("-vs-")
+        if against in of_kernel:
+            of_kernel[against][int(size)][kernel] = result["ratio"]
+        elif peer == "multiplier":
             of_limit[(algorithm, int(size))] = result["ratio"]
         else:
             ratios[(algorithm, int(size), mode)][peer] = result["ratio"]
@@ -71,6 +82,18 @@ def main():
     if of_limit:
         print("\nshare of the carry-less multiplier's limit, chained: " +
               ", ".join(f"{algorithm} {size_name(size)} {share:.0%}" for (algorithm, size), share in sorted(of_limit.items())))
+    for against, title in (("ceiling", "share of the load-and-add ceiling of their width"),
+                           ("portable", "times the portable kernel")):
+        if not of_kernel[against]:
+            continue
+        kernels = sorted({k for by_kernel in of_kernel[against].values() for k in by_kernel})
+        print(f"\nAdler-32 kernels, {title}, chained\n")
+        print("| size | " + " | ".join(kernels) + " |")
+        print("|---|" + "---|" * len(kernels))
+        for size, by_kernel in sorted(of_kernel[against].items()):
+            print(f"| {size_name(size)} | " + " | ".join(f"{by_kernel[k]:.2f}" if k in by_kernel else "-" for k in kernels) + " |")
+    if any(of_kernel.values()):
+        print()
     for (algorithm, size, mode), by_peer in sorted(ratios.items()):
         print(f"{algorithm} {size_name(size)} {mode}: " +
               ", ".join(f"{peer} {ratio:.3f}" for peer, ratio in sorted(by_peer.items(), key=lambda item: item[1])))
