@@ -59,9 +59,9 @@ struct constants {
 // before a pair counted once for the pair and the first vector weighing V
 // more per byte. Each weight is given less `centre` (the sum of the bytes
 // times `centre` is added back once), so that the products of a pair, of
-// both signs, are small enough for two pairs to be added in 16 bits before
-// they are widened. Per vector that is one load, one group sum, one dot
-// product and under three additions and widenings.
+// both signs, are small enough for several pairs to be added in 16 bits
+// before they are widened. Per vector that is one load, one group sum, one
+// dot product and under three additions and widenings.
 template <class Vectors>
 struct vector_step {
     using vector = typename Vectors::type;
@@ -80,8 +80,8 @@ struct vector_step {
     static constexpr auto first_weights = make_weights(static_cast<int>(block_bytes)), second_weights = make_weights(0);
 
     // The most that the 16-bit sum of one pair's products can be above or
-    // below zero; two pairs' must stay within the dot product's saturation
-    // and the widening, which reads them signed.
+    // below zero; the pairs of a pass must stay within the dot product's
+    // saturation and the widening, which reads them signed.
     static constexpr int pair_reach(int sign)
     {
         int most = 0;
@@ -94,7 +94,12 @@ struct vector_step {
         }
         return most;
     }
-    static_assert(2 * pair_reach(1) <= 0x7FFF && 2 * pair_reach(-1) <= 0x7FFF);
+    static constexpr int most_reach = pair_reach(1) > pair_reach(-1) ? pair_reach(1) : pair_reach(-1);
+    // As many pairs a pass as their products can be added up in 16 bits
+    // (AVX2: 3, SSSE3: 5), but four at most, which the registers of 64-bit
+    // x86 hold beside the sums.
+    static constexpr std::size_t pairs_per_pass = 0x7FFF / most_reach < 4 ? 0x7FFF / most_reach : 4;
+    static_assert(pairs_per_pass >= 1);
 
     // The weight of each group for the groups after it, in 64-bit lanes.
     static constexpr constants<std::uint32_t, 2 * groups> make_group_weights()
@@ -128,22 +133,22 @@ struct vector_step {
             return Vectors::add16(Vectors::dot(first, first_w), Vectors::dot(second, second_w));
         };
         std::size_t vectors = bytes / block_bytes;
-        for (; vectors >= 4; vectors -= 4, at += 4 * block_bytes) {
-            vector v0 = Vectors::load(at), v1 = Vectors::load(at + block_bytes);
-            vector v2 = Vectors::load(at + 2 * block_bytes), v3 = Vectors::load(at + 3 * block_bytes);
-            // Empty statements that claim to change the vectors: without
-            // them GCC 12 loads each vector twice, once for each element
-            // type that the instructions take, and copies the sums from
-            // register to register at every pass (its bug 107892).
-            asm("" : "+x"(v0), "+x"(v1), "+x"(v2), "+x"(v3));
-            const vector products = pair(v0, v1);
-            dots = Vectors::add32(dots, Vectors::widen(Vectors::add16(products, pair(v2, v3))));
+        for (; vectors >= 2 * pairs_per_pass; vectors -= 2 * pairs_per_pass) {
+            vector products = Vectors::zero();
+            for (std::size_t i = 0; i < pairs_per_pass; ++i, at += 2 * block_bytes) {
+                vector first = Vectors::load(at), second = Vectors::load(at + block_bytes);
+                // Empty statements that claim to change the vectors: without
+                // them GCC 12 loads each vector twice, once for each element
+                // type that the instructions take, and copies the sums from
+                // register to register at every pass (its bug 107892).
+                asm("" : "+x"(first), "+x"(second));
+                products = Vectors::add16(products, pair(first, second));
+            }
+            dots = Vectors::add32(dots, Vectors::widen(products));
             asm("" : "+x"(sum), "+x"(earlier_pairs), "+x"(dots));
         }
-        if (vectors >= 2) {
+        for (; vectors >= 2; vectors -= 2, at += 2 * block_bytes)
             dots = Vectors::add32(dots, Vectors::widen(pair(Vectors::load(at), Vectors::load(at + block_bytes))));
-            at += 2 * block_bytes;
-        }
         // Counted in vectors, the sums before each pair count twice.
         vector earlier = Vectors::add32(earlier_pairs, earlier_pairs);
         if (vectors % 2 != 0) { // one vector after the pairs
