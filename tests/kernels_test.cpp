@@ -206,6 +206,26 @@ TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
         }
 }
 
+// Blocks of 0xFF between blocks of zeros, of every vector width: the
+// weighted sums that a vector kernel keeps in 16 bits are at their most
+// positive where the bytes of one place in a pass are all 0xFF and at their
+// most negative where those of the other are; a sum that saturated or
+// wrapped would show here.
+TEST_P(KernelTest, AlternatingBlocksOfOnesAndZeros)
+{
+    const auto &[e, k] = GetParam();
+    for (std::size_t block : {8, 16, 32, 64})
+        for (std::size_t phase : {0, 1}) {
+            std::vector<unsigned char> bytes(20000);
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = i / block % 2 == phase ? 0xFF : 0;
+            for (std::size_t length : {block * 12 + 5, std::size_t{5553}, bytes.size()}) {
+                EXPECT_EQ(k.run(e->initial, bytes.data(), length), e->kernel_oracle(bytes.data(), length, e->initial))
+                    << "blocks of " << block << ", phase " << phase << ", length " << length;
+            }
+        }
+}
+
 // `usable` bytes between two pages that fault on any access; front is null
 // where they cannot be had.
 struct guarded_pages {
