@@ -27,16 +27,28 @@ namespace tarvo::engines {
 
 namespace folding {
 
+// The polynomials of degree below `width`, 1 to 64: a mask of `width` bits.
+constexpr std::uint64_t low_bits(unsigned width)
+{
+    return width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+}
+
+// p * x mod G, p of degree below `width`: x^width, pushed out of the top,
+// is replaced by its remainder, G without that term. Any width up to 64.
+constexpr std::uint64_t times_x_mod(std::uint64_t p, std::uint64_t generator, unsigned width)
+{
+    const bool carry = (p >> (width - 1)) & 1;
+    p = (p << 1) & low_bits(width);
+    return carry ? p ^ generator : p;
+}
+
 // a * b mod G, a and b of degree below `width`: b's bits from the top,
 // doubling the sum before each, the sum reduced whenever x^width appears.
 constexpr std::uint64_t multiply_mod(std::uint64_t a, std::uint64_t b, std::uint64_t generator, unsigned width)
 {
-    const std::uint64_t top = std::uint64_t{1} << width;
     std::uint64_t product = 0;
     for (unsigned bit = width; bit-- > 0;) {
-        product <<= 1;
-        if (product & top)
-            product ^= top | generator;
+        product = times_x_mod(product, generator, width);
         if ((b >> bit) & 1)
             product ^= a;
     }
@@ -75,18 +87,15 @@ struct division {
 
 // x^n divided by G(x), for the Barrett constants: x^0 multiplied by x n
 // times, the remainder reduced whenever x^width appears, the quotient
-// collecting a 1 each time. The quotient must fit 64 bits: n < width + 64.
+// collecting a 1 each time. The quotient is kept to its low 64 bits: whole
+// for n < width + 64, and for n = width + 64 without its top term x^64.
 constexpr division divide_x_pow(unsigned n, std::uint64_t generator, unsigned width)
 {
-    const std::uint64_t top = std::uint64_t{1} << width;
     division d{0, 1};
     for (unsigned i = 0; i < n; ++i) {
-        d.remainder <<= 1;
-        d.quotient <<= 1;
-        if (d.remainder & top) {
-            d.remainder ^= top | generator;
-            d.quotient |= 1;
-        }
+        const bool carry = (d.remainder >> (width - 1)) & 1;
+        d.remainder = times_x_mod(d.remainder, generator, width);
+        d.quotient = d.quotient << 1 | (carry ? 1 : 0);
     }
     return d;
 }
