@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "crc_family.h"
 #include "dispatch.h"
 #include "kernels.h"
 
@@ -59,6 +60,9 @@ kernel_function crc32_pmull, crc32_armv8, crc16c_pmull, adler32_neon;
 } // namespace arm32
 
 namespace architecture {
+// No folding kernels of the CRC families here yet: any CRC takes the
+// portable tables (../crc_family.h).
+inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
 inline constexpr std::array crc32{

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crc_family.h"
 #include "dispatch.h"
 #include "kernels.h"
 
@@ -68,6 +69,9 @@ kernel_function adler32_dotprod, adler32_neon;
 } // namespace arm64
 
 namespace architecture {
+// No folding kernels of the CRC families here yet: any CRC takes the
+// portable tables (../crc_family.h).
+inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
 inline constexpr std::array crc32{

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crc_family.h"
 #include "dispatch.h"
 #include "kernels.h"
 
@@ -55,6 +56,9 @@ kernel_function adler32_vsx;
 } // namespace power
 
 namespace architecture {
+// No folding kernels of the CRC families here yet: any CRC takes the
+// portable tables (../crc_family.h).
+inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})

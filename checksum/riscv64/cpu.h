@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crc_family.h"
 #include "dispatch.h"
 #include "kernels.h"
 
@@ -48,6 +49,9 @@ kernel_function adler32_rvv;
 } // namespace riscv64
 
 namespace architecture {
+// No folding kernels of the CRC families here yet: any CRC takes the
+// portable tables (../crc_family.h).
+inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
 
 inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
 inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};

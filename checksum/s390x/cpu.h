@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crc_family.h"
 #include "dispatch.h"
 #include "kernels.h"
 
@@ -43,6 +44,9 @@ kernel_function crc32_vgfm, crc16c_vgfm, adler32_vector;
 } // namespace s390x
 
 namespace architecture {
+// No folding kernels of the CRC families here yet: any CRC takes the
+// portable tables (../crc_family.h).
+inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc32_vgfm, s390x::has_vector})

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crc_family.h"
 #include "dispatch.h"
 #include "kernels.h"
 #include "x86/cpu_choice.h"
@@ -36,6 +37,7 @@ kernel_function adler32_avx512, adler32_avx2, adler32_ssse3;
 } // namespace x86
 
 namespace architecture {
+inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})

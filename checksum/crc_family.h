@@ -1,0 +1,107 @@
+#pragma once
+// Any CRC of width 1 to 64, as the engine of tarvo/crc.h runs it: its
+// tables and folding constants derived at run time from the polynomial, and
+// the kernels of its family, chosen once for this CPU.
+//
+// A family is a bit order. Both hold every width in one 64-bit register
+// form: a generator G of degree w becomes G' = G * x^(64 - w), of degree
+// 64, and the register R (w bits) becomes R * x^(64 - w), since
+// (A mod G) * x^k = (A * x^k) mod (G * x^k). So one kernel per bit order
+// serves every width, and no kernel knows which CRC it runs:
+//   reflected  message bits least significant first; the register is the
+//              w-bit register itself, bit i the coefficient of x^(w-1-i),
+//              which is also its place in the 64-bit form reflected;
+//   normal     most significant first; the register is held left-aligned,
+//              R << (64 - w), bit k the coefficient of x^(k - (64 - w)).
+//
+// The kernels take the register in that form and any number of bytes and
+// return the register after them. Inputs shorter than `fold_from` never
+// reach a folding kernel: the engine's `run` cuts them, the one place.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "folding.h"
+
+namespace tarvo::engines {
+
+// The constants a folding kernel of either order takes, a plain struct that
+// a kernel unit reads without calling shared code. In the order's own
+// representation (crc_family.cpp derives each):
+//   by_bits[i]       the multipliers of a fold of a 128-bit block ahead by
+//                    128 * fold_distances[i] bits;
+//   reduce           the multiplier that moves the high half of the last
+//                    block ahead by 128 bits;
+//   barrett_quotient, barrett_generator, generator_odd  the constants of
+//                    the last reduction, 128 to 64 bits.
+inline constexpr unsigned fold_distances[] = {1, 2, 3, 4, 8, 16, 32};
+struct crc_fold_constants {
+    folding::multipliers by_blocks[7];
+    std::uint64_t reduce;
+    std::uint64_t barrett_quotient, barrett_generator, generator_odd;
+};
+
+// The index in by_blocks of a fold by `blocks` 128-bit blocks.
+constexpr std::size_t fold_index(unsigned blocks)
+{
+    std::size_t i = 0;
+    while (fold_distances[i] != blocks)
+        ++i;
+    return i;
+}
+
+// A folding kernel of one family: the register after `length` bytes at
+// `data`, `length` at least fold_from.
+using crc_family_function = std::uint64_t(const crc_fold_constants &constants, std::uint64_t reg,
+                                          const unsigned char *data, std::size_t length);
+inline constexpr std::size_t fold_from = 16;
+
+// An entry of an architecture's family lists (its page, this_cpu.h):
+// `crc_reflected` and `crc_normal`, best first, without a portable entry:
+// where none runs, the engine takes its tables.
+struct crc_family_kernel {
+    const char *name;
+    crc_family_function *run;
+    bool (*supported)();
+};
+
+// Everything one CRC needs, made once by make_crc_model and read only from
+// then on, so that any number of threads may share it.
+struct crc_model {
+    unsigned width;
+    std::uint64_t generator; // G without x^width, natural order, w bits
+    bool reflected;          // the family: refin
+    // The slicing tables, in the register form: at[k][n] is the register
+    // that the byte n followed by k zero bytes leaves in a zero register.
+    std::uint64_t slices[8][256];
+    crc_fold_constants fold;
+    // x^(8 * 2^k) mod G, natural order: moves a register over 2^k zero
+    // bytes, for combining CRCs.
+    std::uint64_t zero_bytes_powers[64];
+    crc_family_function *kernel; // null: the tables alone
+    const char *kernel_name;
+};
+
+// Derives the model of a CRC of `width` 1 to 64 with `generator` (w bits)
+// in the bit order given: the tables, the constants, and the kernel of this
+// CPU (`use_kernel` false: the tables alone, for the tests).
+void make_crc_model(crc_model &model, unsigned width, std::uint64_t generator, bool reflected, bool use_kernel = true);
+
+// The register (in the form above) after `length` bytes at `data`.
+std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length);
+
+// The portable kernels of each family, slicing 8 bytes at a time.
+std::uint64_t crc_reflected_slice(const crc_model &model, std::uint64_t reg, const unsigned char *data,
+                                  std::size_t length);
+std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const unsigned char *data,
+                               std::size_t length);
+
+// The families' kernels of this build, best first (the page's lists), for
+// the tests and the benchmarks.
+struct crc_family_kernels {
+    const crc_family_kernel *list;
+    std::size_t count;
+};
+crc_family_kernels crc_kernels_of(bool reflected);
+
+} // namespace tarvo::engines
