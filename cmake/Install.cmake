@@ -5,7 +5,8 @@
 #                README and LICENSE in share/doc/tarvo/ (and, in a shared
 #                build, libtarvo.so.0, which lunek and skavel load);
 #   development  the headers (tarvo.h, the class; tarvo/checksum.h, the
-#                checksum functions) in include/ and the library in lib/,
+#                checksum functions; tarvo/crc.h, the CRC catalogue and
+#                engine) in include/ and the library in lib/,
 #                with a CMake package and a pkg-config file for them.
 
 include(CMakePackageConfigHelpers)
@@ -64,7 +65,8 @@ install(TARGETS tarvo_class EXPORT tarvoTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo/checksum.h ${PROJECT_SOURCE_DIR}/crcclass/tarvo/export.h
+install(FILES ${PROJECT_SOURCE_DIR}/crcclass/tarvo/checksum.h ${PROJECT_SOURCE_DIR}/crcclass/tarvo/crc.h
+  ${PROJECT_SOURCE_DIR}/crcclass/tarvo/export.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvo COMPONENT development)
 
 install(EXPORT tarvoTargets NAMESPACE tarvo::

@@ -206,6 +206,7 @@ expected_files() {
   echo "share/doc/tarvo/LICENSE"
   echo "include/tarvo.h"
   echo "include/tarvo/checksum.h"
+  echo "include/tarvo/crc.h"
   echo "include/tarvo/export.h"
   if [ "$LIBRARY_TYPE" = SHARED_LIBRARY ]; then
     echo "$LIBDIR/libtarvo.so"
