@@ -34,10 +34,30 @@ kernel_function crc32_vpclmul_avx512, crc32_vpclmul_avx2, crc32_pclmul;
 kernel_function crc16c_vpclmul_avx512, crc16c_vpclmul_avx2, crc16c_pclmul;
 kernel_function adler32_avx512, adler32_avx2, adler32_ssse3;
 
+// The CRC families' folding kernels (../crc_family.h), each order in one
+// unit per vector width (crc_family_pclmul.cpp, crc_family_vpclmul_avx2.cpp,
+// crc_family_vpclmul_avx512.cpp).
+crc_family_function crc_reflected_vpclmul_avx512, crc_reflected_vpclmul_avx2, crc_reflected_pclmul;
+crc_family_function crc_normal_vpclmul_avx512, crc_normal_vpclmul_avx2, crc_normal_pclmul;
+
 } // namespace x86
 
 namespace architecture {
-inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
+// The CRC families, best first; where none runs, the tables serve.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
+                                                  TARVO_KERNEL_CRC_FAMILY_PCLMUL>
+    crc_reflected{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_reflected_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_reflected_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_reflected_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
+    }};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
+                                                  TARVO_KERNEL_CRC_FAMILY_PCLMUL>
+    crc_normal{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_normal_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_normal_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
+    }};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})

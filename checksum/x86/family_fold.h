@@ -1,0 +1,210 @@
+#pragma once
+// The x86 folding kernels of the CRC families (../crc_family.h): one body
+// for each bit order and vector width, every constant taken at run time
+// from the model, so that the same code serves every CRC of its order and
+// names none. Over the vectors of vectors.h; internal linkage, as there.
+//
+// An input of 16 bytes or more is folded: `lanes` vectors side by side
+// while a stride remains, folded onto each other in halves; one vector at a
+// time while one remains; then 128-bit blocks; the last partial block is
+// appended with an overlapping load; and the one block left is reduced to
+// the register by multiplications (Barrett). The mathematics of each step
+// is in ../crc_family.cpp, which derives the constants.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "crc_family.h"
+#include "each_lane.h"
+#include "x86/short_loads.h"
+#include "x86/vectors.h"
+
+namespace tarvo::engines {
+
+namespace {
+
+// The multipliers of a fold by `blocks` 128-bit blocks, in a 128-bit
+// register.
+template <unsigned blocks>
+[[gnu::always_inline]] inline __m128i fold_by(const crc_fold_constants &k)
+{
+    constexpr std::size_t index = fold_index(blocks);
+    return xmm::broadcast(k.by_blocks[index]);
+}
+
+template <typename Vector, unsigned blocks>
+[[gnu::always_inline]] inline typename Vector::vector fold_by_in(const crc_fold_constants &k)
+{
+    constexpr std::size_t index = fold_index(blocks);
+    return Vector::broadcast(k.by_blocks[index]);
+}
+
+inline std::uint64_t low_lane(__m128i v)
+{
+    std::uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), v);
+    return lanes[0];
+}
+
+inline std::uint64_t high_lane(__m128i v) { return low_lane(_mm_unpackhi_epi64(v, v)); }
+
+// Reflected: blocks as they lie in memory, the register XORed into the
+// first eight bytes.
+struct reflected_family {
+    template <typename Vector>
+    static typename Vector::vector load(const unsigned char *at)
+    {
+        return Vector::load(at);
+    }
+
+    static __m128i initial(std::uint64_t reg) { return low_word(reg); }
+
+    // The block with its first `tail` bytes removed and the 16 message bytes
+    // that end at `end` appended: the removed bytes, top-aligned, are 128
+    // bits ahead of the rest.
+    static __m128i append(__m128i block, const unsigned char *end, std::size_t tail, __m128i by_block)
+    {
+        const __m128i pushed_out = shift_bytes(block, tail);
+        const __m128i rest =
+            _mm_blendv_epi8(xmm::load(end - 16), shift_bytes(block, 16 + tail), load_control(shift_controls + tail));
+        return xmm::fold(pushed_out, by_block, rest);
+    }
+
+    // B * x^64 = H * x^128 + L * x^64 = T, then T mod G'.
+    static std::uint64_t reduce(__m128i block, const crc_fold_constants &k)
+    {
+        const __m128i t = _mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x00), _mm_srli_si128(block, 8));
+        const __m128i barrett =
+            _mm_set_epi64x(static_cast<long long>(k.barrett_generator), static_cast<long long>(k.barrett_quotient));
+        const __m128i quotient = _mm_clmulepi64_si128(t, barrett, 0x00);        // q in the low lane
+        const __m128i product = _mm_clmulepi64_si128(quotient, barrett, 0x10); // q * P' * x, low 64 in the high lane
+        const __m128i odd = _mm_and_si128(_mm_slli_si128(quotient, 8), _mm_set_epi64x(static_cast<long long>(k.generator_odd), 0));
+        return high_lane(_mm_xor_si128(_mm_xor_si128(t, product), odd));
+    }
+};
+
+// Normal: each block with its bytes reversed, the register XORed into the
+// first eight bytes, which land in the high lane.
+struct normal_family {
+    template <typename Vector>
+    static typename Vector::vector load(const unsigned char *at)
+    {
+        return Vector::reverse_bytes(Vector::load(at));
+    }
+
+    static __m128i initial(std::uint64_t reg) { return _mm_set_epi64x(static_cast<long long>(reg), 0); }
+
+    // As the reflected order's, with the bytes of a block in reverse order.
+    static __m128i append(__m128i block, const unsigned char *end, std::size_t tail, __m128i by_block)
+    {
+        const __m128i pushed_out = shift_bytes(block, 32 - tail);
+        const __m128i rest = _mm_blendv_epi8(shift_bytes(block, 16 - tail), load<xmm>(end - 16),
+                                             load_control(shift_controls + 16 - tail));
+        return xmm::fold(pushed_out, by_block, rest);
+    }
+
+    static std::uint64_t reduce(__m128i block, const crc_fold_constants &k)
+    {
+        const __m128i t = _mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x01), _mm_slli_si128(block, 8));
+        const __m128i barrett =
+            _mm_set_epi64x(static_cast<long long>(k.barrett_generator), static_cast<long long>(k.barrett_quotient));
+        const __m128i quotient = _mm_xor_si128(t, _mm_clmulepi64_si128(t, barrett, 0x01)); // in the high lane
+        return low_lane(_mm_xor_si128(t, _mm_clmulepi64_si128(quotient, barrett, 0x11)));
+    }
+};
+
+// One vector of Vector's blocks folded into one 128-bit block.
+template <typename Vector>
+[[gnu::always_inline]] inline __m128i narrow(typename Vector::vector v, const crc_fold_constants &k)
+{
+    if constexpr (Vector::bytes == 16) {
+        (void)k;
+        return v;
+    }
+#if defined(__AVX2__) && defined(__VPCLMULQDQ__)
+    else if constexpr (Vector::bytes == 32) {
+        return xmm::fold(_mm256_castsi256_si128(v), fold_by<1>(k), _mm256_extracti128_si256(v, 1));
+    }
+#endif
+#ifdef __AVX512F__
+    else {
+        // The first three blocks moved by three, two and one blocks at once,
+        // onto the last.
+        const folding::multipliers &first = k.by_blocks[fold_index(3)], &second = k.by_blocks[fold_index(2)],
+                                   &third = k.by_blocks[fold_index(1)];
+        const __m512i by = _mm512_set_epi64(0, 0, static_cast<long long>(third.high), static_cast<long long>(third.low),
+                                            static_cast<long long>(second.high), static_cast<long long>(second.low),
+                                            static_cast<long long>(first.high), static_cast<long long>(first.low));
+        const __m512i moved = zmm::fold(v, by, _mm512_maskz_mov_epi64(0xC0, v));
+        const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, moved, 0),
+                                              _mm512_maskz_extracti64x4_epi64(0xF, moved, 1));
+        return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    }
+#endif
+}
+
+// Vectors first to first + half - 1 moved onto the next half, and so on
+// down to one.
+template <typename Vector, std::size_t half, std::size_t first, std::size_t lanes>
+[[gnu::always_inline]] inline void halve(typename Vector::vector (&sum)[lanes], const crc_fold_constants &k)
+{
+    const auto by = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes * half / 16)>(k);
+    each_lane<half>([&](auto i) { sum[first + i.value + half] = Vector::fold(sum[first + i.value], by, sum[first + i.value + half]); });
+    if constexpr (half > 1)
+        halve<Vector, half / 2, first + half>(sum, k);
+}
+
+// A whole kernel: the register and `length` bytes at `data`, 16 or more,
+// to the register after them.
+template <typename Order, typename Vector, std::size_t lanes>
+[[gnu::always_inline]] inline std::uint64_t family_fold(const crc_fold_constants &k, std::uint64_t reg,
+                                                        const unsigned char *data, std::size_t length)
+{
+    using vector = typename Vector::vector;
+    constexpr std::size_t stride = lanes * Vector::bytes;
+    const __m128i initial = Order::initial(reg);
+    __m128i block;
+    if (length >= Vector::bytes) {
+        vector last;
+        if (length >= stride) {
+            // Every index is a constant (each_lane), so that the vectors stay
+            // in registers.
+            vector sum[lanes];
+            each_lane<lanes>([&](auto i) { sum[i.value] = Order::template load<Vector>(data + i.value * Vector::bytes); });
+            sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
+            data += stride;
+            length -= stride;
+            const vector across_stride = fold_by_in<Vector, static_cast<unsigned>(stride / 16)>(k);
+            for (; length >= stride; data += stride, length -= stride)
+                each_lane<lanes>([&](auto i) {
+                    sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes));
+                });
+            halve<Vector, lanes / 2, 0>(sum, k);
+            last = sum[lanes - 1];
+        } else {
+            last = Vector::exclusive_or(Order::template load<Vector>(data), Vector::widen(initial));
+            data += Vector::bytes;
+            length -= Vector::bytes;
+        }
+        const vector across_vector = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes / 16)>(k);
+        for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
+            last = Vector::fold(last, across_vector, Order::template load<Vector>(data));
+        block = narrow<Vector>(last, k);
+    } else {
+        block = _mm_xor_si128(Order::template load<xmm>(data), initial);
+        data += 16;
+        length -= 16;
+    }
+    const __m128i across_block = fold_by<1>(k);
+    for (; length >= 16; data += 16, length -= 16)
+        block = xmm::fold(block, across_block, Order::template load<xmm>(data));
+    if (length > 0)
+        block = Order::append(block, data + length, length, across_block);
+    return Order::reduce(block, k);
+}
+
+} // namespace
+
+} // namespace tarvo::engines
