@@ -5,17 +5,18 @@
 
 namespace tarvo::engines {
 
-// Eight vectors side by side cover the latency of the multiplier.
+// Eight vectors side by side cover the latency of the multiplier; fewer
+// for inputs too short for eight, one vector at a time below those.
 std::uint64_t x86::crc_reflected_pclmul(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                        std::size_t length)
 {
-    return family_fold<reflected_family, xmm, 8>(constants, reg, data, length);
+    return family_fold<reflected_family, xmm, 8, 4, 1>(constants, reg, data, length);
 }
 
 std::uint64_t x86::crc_normal_pclmul(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                     std::size_t length)
 {
-    return family_fold<normal_family, xmm, 8>(constants, reg, data, length);
+    return family_fold<normal_family, xmm, 8, 4, 1>(constants, reg, data, length);
 }
 
 } // namespace tarvo::engines

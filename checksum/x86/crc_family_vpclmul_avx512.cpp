@@ -5,17 +5,18 @@
 
 namespace tarvo::engines {
 
-// Eight vectors side by side cover the latency of the multiplier.
+// Eight vectors side by side cover the latency of the multiplier; fewer
+// for inputs too short for eight, one vector at a time below those.
 std::uint64_t x86::crc_reflected_vpclmul_avx512(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                        std::size_t length)
 {
-    return family_fold<reflected_family, zmm, 8>(constants, reg, data, length);
+    return family_fold<reflected_family, zmm, 8, 4, 2, 1>(constants, reg, data, length);
 }
 
 std::uint64_t x86::crc_normal_vpclmul_avx512(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                     std::size_t length)
 {
-    return family_fold<normal_family, zmm, 8>(constants, reg, data, length);
+    return family_fold<normal_family, zmm, 8, 4, 2, 1>(constants, reg, data, length);
 }
 
 } // namespace tarvo::engines

@@ -156,38 +156,59 @@ template <typename Vector, std::size_t half, std::size_t first, std::size_t lane
         halve<Vector, half / 2, first + half>(sum, k);
 }
 
-// A whole kernel: the register and `length` bytes at `data`, 16 or more,
-// to the register after them.
+// `lanes` vectors side by side while a stride remains, folded onto each
+// other in halves into the last. The input must be a stride long at least.
 template <typename Order, typename Vector, std::size_t lanes>
+[[gnu::always_inline]] inline typename Vector::vector fold_lanes(const crc_fold_constants &k, __m128i initial,
+                                                                 const unsigned char *&data, std::size_t &length)
+{
+    using vector = typename Vector::vector;
+    constexpr std::size_t stride = lanes * Vector::bytes;
+    // Every index is a constant (each_lane), so that the vectors stay in
+    // registers.
+    vector sum[lanes];
+    each_lane<lanes>([&](auto i) { sum[i.value] = Order::template load<Vector>(data + i.value * Vector::bytes); });
+    sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
+    data += stride;
+    length -= stride;
+    if constexpr (lanes > 1) {
+        const vector across_stride = fold_by_in<Vector, static_cast<unsigned>(stride / 16)>(k);
+        for (; length >= stride; data += stride, length -= stride)
+            each_lane<lanes>([&](auto i) {
+                sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes));
+            });
+        halve<Vector, lanes / 2, 0>(sum, k);
+    }
+    return sum[lanes - 1];
+}
+
+// The widest tier whose stride the input reaches, lane counts given widest
+// first and ending with 1. The input must be a vector long at least.
+template <typename Order, typename Vector, std::size_t lanes, std::size_t... narrower>
+[[gnu::always_inline]] inline typename Vector::vector fold_first(const crc_fold_constants &k, __m128i initial,
+                                                                 const unsigned char *&data, std::size_t &length)
+{
+    if constexpr (sizeof...(narrower) == 0)
+        return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
+    else {
+        if (length >= lanes * Vector::bytes)
+            return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
+        return fold_first<Order, Vector, narrower...>(k, initial, data, length);
+    }
+}
+
+// A whole kernel: the register and `length` bytes at `data`, 16 or more,
+// to the register after them, over the tiers of `lanes` (widest first,
+// ending with 1).
+template <typename Order, typename Vector, std::size_t... lanes>
 [[gnu::always_inline]] inline std::uint64_t family_fold(const crc_fold_constants &k, std::uint64_t reg,
                                                         const unsigned char *data, std::size_t length)
 {
     using vector = typename Vector::vector;
-    constexpr std::size_t stride = lanes * Vector::bytes;
     const __m128i initial = Order::initial(reg);
     __m128i block;
     if (length >= Vector::bytes) {
-        vector last;
-        if (length >= stride) {
-            // Every index is a constant (each_lane), so that the vectors stay
-            // in registers.
-            vector sum[lanes];
-            each_lane<lanes>([&](auto i) { sum[i.value] = Order::template load<Vector>(data + i.value * Vector::bytes); });
-            sum[0] = Vector::exclusive_or(sum[0], Vector::widen(initial));
-            data += stride;
-            length -= stride;
-            const vector across_stride = fold_by_in<Vector, static_cast<unsigned>(stride / 16)>(k);
-            for (; length >= stride; data += stride, length -= stride)
-                each_lane<lanes>([&](auto i) {
-                    sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes));
-                });
-            halve<Vector, lanes / 2, 0>(sum, k);
-            last = sum[lanes - 1];
-        } else {
-            last = Vector::exclusive_or(Order::template load<Vector>(data), Vector::widen(initial));
-            data += Vector::bytes;
-            length -= Vector::bytes;
-        }
+        vector last = fold_first<Order, Vector, lanes...>(k, initial, data, length);
         const vector across_vector = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes / 16)>(k);
         for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
             last = Vector::fold(last, across_vector, Order::template load<Vector>(data));
