@@ -4,6 +4,7 @@
 // choice of folding kernel for this CPU, made once.
 #include "crc_family.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "little_endian.h"
@@ -130,14 +131,22 @@ const crc_family_kernel *first_supported(const crc_family_kernel *list, std::siz
     return nullptr;
 }
 
-// The kernel of each order on this CPU, looked for once.
+// The kernel of each order on this CPU, looked for at the first model of
+// that order: concurrent first calls all store the same entry. (Atomics
+// rather than function-local statics: those would make the library call
+// the C++ run-time's guards.)
 const crc_family_kernel *chosen_kernel_of(bool reflected)
 {
-    static const crc_family_kernel *const reflected_kernel =
-        first_supported(architecture::crc_reflected.data(), architecture::crc_reflected.size());
-    static const crc_family_kernel *const normal_kernel =
-        first_supported(architecture::crc_normal.data(), architecture::crc_normal.size());
-    return reflected ? reflected_kernel : normal_kernel;
+    static const crc_family_kernel unknown{"", nullptr, nullptr};
+    static std::atomic<const crc_family_kernel *> chosen[2] = {&unknown, &unknown};
+    std::atomic<const crc_family_kernel *> &of_order = chosen[reflected ? 1 : 0];
+    const crc_family_kernel *kernel = of_order.load(std::memory_order_relaxed);
+    if (kernel == &unknown) {
+        const crc_family_kernels list = crc_kernels_of(reflected);
+        kernel = first_supported(list.list, list.count);
+        of_order.store(kernel, std::memory_order_relaxed);
+    }
+    return kernel;
 }
 
 } // namespace

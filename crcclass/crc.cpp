@@ -4,7 +4,9 @@
 // passed back in.
 #include "tarvo/crc.h"
 
-#include <stdexcept>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "crc_family.h"
 
@@ -55,10 +57,13 @@ std::uint64_t unfinish(const crc_parameters &p, std::uint64_t crc)
     return to_family(p, p.refout ? detail::crc_reflect(value, p.width) : value);
 }
 
+// A width outside 1 to 64 breaks the constructor's precondition: the
+// library is built without exceptions (crcclass/CMakeLists.txt), so it ends
+// the program rather than compute a CRC of another width.
 crc_parameters within_width(crc_parameters p)
 {
     if (p.width < 1 || p.width > 64)
-        throw std::invalid_argument("tarvo::crc_engine: the width of a CRC must be 1 to 64");
+        std::abort();
     const std::uint64_t mask = detail::crc_mask(p.width);
     p.poly &= mask;
     p.init &= mask;
@@ -66,11 +71,66 @@ crc_parameters within_width(crc_parameters p)
     return p;
 }
 
-std::shared_ptr<const crc_model> make_model(const crc_parameters &p)
+// The model is a plain struct owned by a plain pointer, from the C library's
+// allocator: the library then instantiates no template of the standard
+// library, whose names would be its own beside the class and namespace
+// tarvo, and needs no C++ run-time. Out of memory ends the program.
+crc_model *allocate_model()
 {
-    auto model = std::make_shared<crc_model>();
+    void *memory = std::malloc(sizeof(crc_model));
+    if (!memory)
+        std::abort();
+    return static_cast<crc_model *>(memory);
+}
+
+const crc_model *make_model(const crc_parameters &p)
+{
+    crc_model *model = allocate_model();
     engines::make_crc_model(*model, p.width, p.poly, p.refin);
     return model;
+}
+
+const crc_model *copy_model(const crc_model *model)
+{
+    crc_model *copy = allocate_model();
+    std::memcpy(copy, model, sizeof *copy);
+    return copy;
+}
+
+void free_model(const crc_model *model)
+{
+    std::free(const_cast<crc_model *>(model));
+}
+
+// The work of an engine, for the engine and for the named functions' models.
+std::uint64_t checksum_with(const crc_parameters &p, const crc_model &model, std::uint64_t reg, const void *data,
+                            std::size_t size)
+{
+    return finish(p, engines::crc_run(model, reg, bytes(data), size));
+}
+
+std::uint64_t continue_with(const crc_parameters &p, const crc_model &model, const void *data, std::size_t size,
+                            std::uint64_t previous)
+{
+    if (size == 0)
+        return previous & detail::crc_mask(p.width);
+    return checksum_with(p, model, unfinish(p, previous), data, size);
+}
+
+// In the normal orientation, with A and B the registers of the two CRCs
+// before their output step and n = |B|: B's CRC holds the initial value
+// moved over B, which A's register moved over B replaces, so the register
+// of A B is (A + init) * x^(8n) + B mod G; x^(8n) is the product of the
+// powers x^(8 * 2^k) of the bits of n.
+std::uint64_t combine_with(const crc_parameters &p, const crc_model &model, std::uint64_t crc_a, std::uint64_t crc_b,
+                           std::uint64_t length_b)
+{
+    std::uint64_t a = from_family(p, unfinish(p, crc_a)) ^ p.init;
+    for (unsigned k = 0; length_b > 0; ++k, length_b >>= 1)
+        if (length_b & 1)
+            a = engines::folding::multiply_mod(a, model.zero_bytes_powers[k], model.generator, p.width);
+    const std::uint64_t b = from_family(p, unfinish(p, crc_b));
+    return finish(p, to_family(p, a ^ b));
 }
 
 } // namespace
@@ -81,6 +141,46 @@ crc_engine::crc_engine(const crc_parameters &parameters)
 {
 }
 
+crc_engine::crc_engine(const crc_engine &other)
+    : parameters_(other.parameters_), initial_register_(other.initial_register_), model_(copy_model(other.model_))
+{
+}
+
+crc_engine::crc_engine(crc_engine &&other) noexcept
+    : parameters_(other.parameters_), initial_register_(other.initial_register_), model_(other.model_)
+{
+    other.model_ = nullptr;
+}
+
+crc_engine &crc_engine::operator=(const crc_engine &other)
+{
+    if (this != &other) {
+        const crc_model *copy = copy_model(other.model_);
+        free_model(model_);
+        model_ = copy;
+        parameters_ = other.parameters_;
+        initial_register_ = other.initial_register_;
+    }
+    return *this;
+}
+
+crc_engine &crc_engine::operator=(crc_engine &&other) noexcept
+{
+    if (this != &other) {
+        free_model(model_);
+        model_ = other.model_;
+        other.model_ = nullptr;
+        parameters_ = other.parameters_;
+        initial_register_ = other.initial_register_;
+    }
+    return *this;
+}
+
+crc_engine::~crc_engine()
+{
+    free_model(model_);
+}
+
 const char *crc_engine::kernel_name() const noexcept
 {
     return model_->kernel_name;
@@ -88,83 +188,85 @@ const char *crc_engine::kernel_name() const noexcept
 
 std::uint64_t crc_engine::checksum(const void *data, std::size_t size) const noexcept
 {
-    return finish(parameters_, engines::crc_run(*model_, initial_register_, bytes(data), size));
+    return checksum_with(parameters_, *model_, initial_register_, data, size);
 }
 
 std::uint64_t crc_engine::checksum(const void *data, std::size_t size, std::uint64_t previous) const noexcept
 {
-    if (size == 0)
-        return previous & detail::crc_mask(parameters_.width);
-    return finish(parameters_, engines::crc_run(*model_, unfinish(parameters_, previous), bytes(data), size));
+    return continue_with(parameters_, *model_, data, size, previous);
 }
 
-// In the normal orientation, with A and B the registers of the two CRCs
-// before their output step and n = |B|: B's CRC holds the initial value
-// moved over B, which A's register moved over B replaces, so the register
-// of A B is (A + init) * x^(8n) + B mod G; x^(8n) is the product of the
-// powers x^(8 * 2^k) of the bits of n.
 std::uint64_t crc_engine::combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) const noexcept
 {
-    const crc_parameters &p = parameters_;
-    std::uint64_t a = from_family(p, unfinish(p, crc_a)) ^ p.init;
-    for (unsigned k = 0; length_b > 0; ++k, length_b >>= 1)
-        if (length_b & 1)
-            a = engines::folding::multiply_mod(a, model_->zero_bytes_powers[k], model_->generator, p.width);
-    const std::uint64_t b = from_family(p, unfinish(p, crc_b));
-    return finish(p, to_family(p, a ^ b));
+    return combine_with(parameters_, *model_, crc_a, crc_b, length_b);
 }
 
 namespace {
 
-// The engines of the named functions, made at their first call.
-const crc_engine &crc32c_engine()
+// The models of the named functions, made at the first call of each: where
+// threads race to make one, each makes its own, one is kept and the others
+// freed. (Not function-local statics, whose guards would need the C++
+// run-time.)
+template <const crc_parameters &parameters>
+const crc_model &named_model()
 {
-    static const crc_engine engine(catalogue::crc_32_iscsi);
-    return engine;
+    static std::atomic<const crc_model *> made{nullptr};
+    const crc_model *model = made.load(std::memory_order_acquire);
+    if (model)
+        return *model;
+    const crc_model *mine = make_model(parameters);
+    if (made.compare_exchange_strong(model, mine, std::memory_order_acq_rel))
+        return *mine;
+    free_model(mine);
+    return *model;
 }
 
-const crc_engine &crc64_nvme_engine()
+template <const crc_parameters &parameters>
+std::uint64_t named(const void *data, std::size_t size, std::uint64_t crc)
 {
-    static const crc_engine engine(catalogue::crc_64_nvme);
-    return engine;
+    return continue_with(parameters, named_model<parameters>(), data, size, crc);
 }
 
-const crc_engine &crc64_xz_engine()
+template <const crc_parameters &parameters>
+std::uint64_t named_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b)
 {
-    static const crc_engine engine(catalogue::crc_64_xz);
-    return engine;
+    return combine_with(parameters, named_model<parameters>(), crc_a, crc_b, length_b);
 }
+
+using catalogue::crc_32_iscsi;
+using catalogue::crc_64_nvme;
+using catalogue::crc_64_xz;
 
 } // namespace
 
 std::uint32_t crc32c(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
-    return static_cast<std::uint32_t>(crc32c_engine().checksum(data, size, crc));
+    return static_cast<std::uint32_t>(named<crc_32_iscsi>(data, size, crc));
 }
 
 std::uint64_t crc64_nvme(const void *data, std::size_t size, std::uint64_t crc) noexcept
 {
-    return crc64_nvme_engine().checksum(data, size, crc);
+    return named<crc_64_nvme>(data, size, crc);
 }
 
 std::uint64_t crc64_xz(const void *data, std::size_t size, std::uint64_t crc) noexcept
 {
-    return crc64_xz_engine().checksum(data, size, crc);
+    return named<crc_64_xz>(data, size, crc);
 }
 
 std::uint32_t crc32c_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
 {
-    return static_cast<std::uint32_t>(crc32c_engine().combine(crc_a, crc_b, length_b));
+    return static_cast<std::uint32_t>(named_combine<crc_32_iscsi>(crc_a, crc_b, length_b));
 }
 
 std::uint64_t crc64_nvme_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) noexcept
 {
-    return crc64_nvme_engine().combine(crc_a, crc_b, length_b);
+    return named_combine<crc_64_nvme>(crc_a, crc_b, length_b);
 }
 
 std::uint64_t crc64_xz_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) noexcept
 {
-    return crc64_xz_engine().combine(crc_a, crc_b, length_b);
+    return named_combine<crc_64_xz>(crc_a, crc_b, length_b);
 }
 
 } // namespace tarvo

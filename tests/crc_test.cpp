@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "crc_family.h"
@@ -272,10 +273,23 @@ TEST(CrcEngine, RandomParametersAndSplits)
     }
 }
 
-TEST(CrcEngine, RejectsWidthsOutsideOneToSixtyFour)
+#ifndef _WIN32 // (no death tests under wine)
+TEST(CrcEngineDeathTest, EndsTheProgramForWidthsOutsideOneToSixtyFour)
 {
-    EXPECT_THROW(tarvo::crc_engine({0, 1, 0, false, false, 0}), std::invalid_argument);
-    EXPECT_THROW(tarvo::crc_engine({65, 1, 0, false, false, 0}), std::invalid_argument);
+    EXPECT_DEATH(tarvo::crc_engine({0, 1, 0, false, false, 0}), "");
+    EXPECT_DEATH(tarvo::crc_engine({65, 1, 0, false, false, 0}), "");
+}
+#endif
+
+// Copies and moves keep the CRC.
+TEST(CrcEngine, CopiesAndMovesKeepTheCrc)
+{
+    tarvo::crc_engine engine(tarvo::catalogue::crc_16_kermit);
+    const tarvo::crc_engine copy = engine;
+    tarvo::crc_engine moved = std::move(engine);
+    engine = copy;
+    for (const tarvo::crc_engine *e : {&std::as_const(engine), &copy, &std::as_const(moved)})
+        EXPECT_EQ(e->checksum(check_input), 0x2189u); // CRC-16/KERMIT's check
 }
 
 // A CRC that no catalogue lists, made at run time, runs on the first

@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #if __cplusplus >= 202002L
 #include <span>
@@ -234,13 +233,20 @@ struct crc_model;
 // An engine for one CRC: its tables and folding constants, derived from the
 // parameters when it is made (a few microseconds), and the fastest kernels
 // of this CPU for its bit order. It does not change after construction, so
-// one engine may serve any number of threads at once; copies share it.
+// one engine may serve any number of threads at once. A copy has tables of
+// its own (about 17 KiB); a moved-from engine may only be assigned to or
+// destroyed.
 class TARVO_EXPORT crc_engine {
 public:
-    // Any parameters of width 1 to 64; throws std::invalid_argument for
-    // another width. Bits of poly, init and xorout above the width are
-    // ignored.
+    // Any parameters of width 1 to 64 (another width ends the program: the
+    // library is built without exceptions). Bits of poly, init and xorout
+    // above the width are ignored.
     explicit crc_engine(const crc_parameters &parameters);
+    crc_engine(const crc_engine &other);
+    crc_engine(crc_engine &&other) noexcept;
+    crc_engine &operator=(const crc_engine &other);
+    crc_engine &operator=(crc_engine &&other) noexcept;
+    ~crc_engine();
 
     const crc_parameters &parameters() const noexcept { return parameters_; }
 
@@ -281,7 +287,7 @@ public:
 private:
     crc_parameters parameters_;
     std::uint64_t initial_register_;
-    std::shared_ptr<const engines::crc_model> model_;
+    const engines::crc_model *model_;
 };
 
 // The CRC of `bytes` with any parameters; in a constant expression it is
