@@ -195,8 +195,7 @@ std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const 
     return reg;
 }
 
-// Short inputs take the tables here, the one place they are cut: below
-// fold_from bytes a fold has no whole block to start from.
+// Short inputs take the tables here, the one place they are cut.
 std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length)
 {
     if (model.kernel && length >= fold_from)

@@ -51,10 +51,11 @@ constexpr std::size_t fold_index(unsigned blocks)
 }
 
 // A folding kernel of one family: the register after `length` bytes at
-// `data`, `length` at least fold_from.
+// `data`, `length` at least fold_from. Below that, a table lookup a byte
+// is quicker than any multiplication.
 using crc_family_function = std::uint64_t(const crc_fold_constants &constants, std::uint64_t reg,
                                           const unsigned char *data, std::size_t length);
-inline constexpr std::size_t fold_from = 16;
+inline constexpr std::size_t fold_from = 4;
 
 // An entry of an architecture's family lists (its page, this_cpu.h):
 // `crc_reflected` and `crc_normal`, best first, without a portable entry:

@@ -166,8 +166,8 @@ TEST(CrcKernels, EveryCatalogueCheckOnEveryKernel)
         for (const family_kernel &k : kernels_of(reflected)) {
             if (!k.supported())
                 continue;
-            // The check input is shorter than a fold: 9 bytes, then the same
-            // four times over to reach the kernel.
+            // The check input, 9 bytes, takes a kernel's short path; the
+            // same four times over, its folding.
             std::string longer;
             for (int i = 0; i < 4; ++i)
                 longer += check_input;

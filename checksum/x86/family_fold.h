@@ -4,7 +4,8 @@
 // from the model, so that the same code serves every CRC of its order and
 // names none. Over the vectors of vectors.h; internal linkage, as there.
 //
-// An input of 16 bytes or more is folded: `lanes` vectors side by side
+// An input of 4 to 15 bytes is read with loads that stay within it and
+// reduced by multiplications. One of 16 bytes or more is folded: `lanes` vectors side by side
 // while a stride remains, folded onto each other in halves; one vector at a
 // time while one remains; then 128-bit blocks; the last partial block is
 // appended with an overlapping load; and the one block left is reduced to
@@ -72,16 +73,34 @@ struct reflected_family {
         return xmm::fold(pushed_out, by_block, rest);
     }
 
-    // B * x^64 = H * x^128 + L * x^64 = T, then T mod G'.
-    static std::uint64_t reduce(__m128i block, const crc_fold_constants &k)
+    // T of 128 bits, T1 (its high half, reflected) in the low lane: T mod
+    // G', the register.
+    static std::uint64_t barrett(__m128i t, const crc_fold_constants &k)
     {
-        const __m128i t = _mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x00), _mm_srli_si128(block, 8));
         const __m128i barrett =
             _mm_set_epi64x(static_cast<long long>(k.barrett_generator), static_cast<long long>(k.barrett_quotient));
         const __m128i quotient = _mm_clmulepi64_si128(t, barrett, 0x00);        // q in the low lane
         const __m128i product = _mm_clmulepi64_si128(quotient, barrett, 0x10); // q * P' * x, low 64 in the high lane
         const __m128i odd = _mm_and_si128(_mm_slli_si128(quotient, 8), _mm_set_epi64x(static_cast<long long>(k.generator_odd), 0));
         return high_lane(_mm_xor_si128(_mm_xor_si128(t, product), odd));
+    }
+
+    // B * x^64 = H * x^128 + L * x^64 = T, then T mod G'.
+    static std::uint64_t reduce(__m128i block, const crc_fold_constants &k)
+    {
+        return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x00), _mm_srli_si128(block, 8)), k);
+    }
+
+    // 4 to 15 bytes, the register entering the first eight. Up to eight, the
+    // sum C of the register and the message, times x^(8n), is T itself:
+    // C moved up by 8 - n bytes. Longer, the message is a block, moved to
+    // the top with zeros before it.
+    static std::uint64_t short_input(std::uint64_t reg, const unsigned char *data, std::size_t length,
+                                     const crc_fold_constants &k)
+    {
+        if (length <= 8)
+            return barrett(shift_bytes(low_word(reg ^ load_word(data, length)), 8 + length), k);
+        return reduce(shift_bytes(_mm_xor_si128(load_short(data, length), low_word(reg)), length), k);
     }
 };
 
@@ -105,13 +124,30 @@ struct normal_family {
         return xmm::fold(pushed_out, by_block, rest);
     }
 
-    static std::uint64_t reduce(__m128i block, const crc_fold_constants &k)
+    // T of 128 bits, T1 in the high lane: T mod G'.
+    static std::uint64_t barrett(__m128i t, const crc_fold_constants &k)
     {
-        const __m128i t = _mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x01), _mm_slli_si128(block, 8));
         const __m128i barrett =
             _mm_set_epi64x(static_cast<long long>(k.barrett_generator), static_cast<long long>(k.barrett_quotient));
         const __m128i quotient = _mm_xor_si128(t, _mm_clmulepi64_si128(t, barrett, 0x01)); // in the high lane
         return low_lane(_mm_xor_si128(t, _mm_clmulepi64_si128(quotient, barrett, 0x11)));
+    }
+
+    static std::uint64_t reduce(__m128i block, const crc_fold_constants &k)
+    {
+        return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x01), _mm_slli_si128(block, 8)), k);
+    }
+
+    // As the reflected order's: up to eight bytes C = R + M * x^(64 - 8n),
+    // moved up by n bytes, is T; longer, the message with its bytes
+    // reversed at the bottom of a block, the register on its first eight.
+    static std::uint64_t short_input(std::uint64_t reg, const unsigned char *data, std::size_t length,
+                                     const crc_fold_constants &k)
+    {
+        if (length <= 8)
+            return barrett(shift_bytes(low_word(reg ^ __builtin_bswap64(load_word(data, length))), 16 - length), k);
+        const __m128i message = _mm_shuffle_epi8(load_short(data, length), load_control(reverse_controls + 16 - length));
+        return reduce(_mm_xor_si128(message, shift_bytes(low_word(reg), 24 - length)), k);
     }
 };
 
@@ -197,14 +233,16 @@ template <typename Order, typename Vector, std::size_t lanes, std::size_t... nar
     }
 }
 
-// A whole kernel: the register and `length` bytes at `data`, 16 or more,
-// to the register after them, over the tiers of `lanes` (widest first,
-// ending with 1).
+// A whole kernel: the register and `length` bytes at `data`, fold_from or
+// more, to the register after them, over the tiers of `lanes` (widest
+// first, ending with 1).
 template <typename Order, typename Vector, std::size_t... lanes>
 [[gnu::always_inline]] inline std::uint64_t family_fold(const crc_fold_constants &k, std::uint64_t reg,
                                                         const unsigned char *data, std::size_t length)
 {
     using vector = typename Vector::vector;
+    if (length < 16)
+        return Order::short_input(reg, data, length, k);
     const __m128i initial = Order::initial(reg);
     __m128i block;
     if (length >= Vector::bytes) {
