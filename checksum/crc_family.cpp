@@ -195,14 +195,6 @@ std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const 
     return reg;
 }
 
-// Short inputs take the tables here, the one place they are cut.
-std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length)
-{
-    if (model.kernel && length >= fold_from)
-        return model.kernel(model.fold, reg, data, length);
-    return model.reflected ? crc_reflected_slice(model, reg, data, length) : crc_normal_slice(model, reg, data, length);
-}
-
 crc_family_kernels crc_kernels_of(bool reflected)
 {
     if (reflected)

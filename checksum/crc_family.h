@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "folding.h"
 
@@ -34,9 +35,11 @@ namespace tarvo::engines {
 //                    block ahead by 128 bits;
 //   barrett_quotient, barrett_generator, generator_odd  the constants of
 //                    the last reduction, 128 to 64 bits.
-inline constexpr unsigned fold_distances[] = {1, 2, 3, 4, 8, 16, 32};
+// The distances are those of the x86 kernels: every lane onto the last, for
+// 8 lanes of 1, 2 and 4 blocks, and the strides of each.
+inline constexpr unsigned fold_distances[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32};
 struct crc_fold_constants {
-    folding::multipliers by_blocks[7];
+    folding::multipliers by_blocks[std::size(fold_distances)];
     std::uint64_t reduce;
     std::uint64_t barrett_quotient, barrett_generator, generator_odd;
 };
@@ -88,14 +91,22 @@ struct crc_model {
 // CPU (`use_kernel` false: the tables alone, for the tests).
 void make_crc_model(crc_model &model, unsigned width, std::uint64_t generator, bool reflected, bool use_kernel = true);
 
-// The register (in the form above) after `length` bytes at `data`.
-std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length);
-
 // The portable kernels of each family, slicing 8 bytes at a time.
 std::uint64_t crc_reflected_slice(const crc_model &model, std::uint64_t reg, const unsigned char *data,
                                   std::size_t length);
 std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const unsigned char *data,
                                std::size_t length);
+
+// The register (in the form above) after `length` bytes at `data`. Short
+// inputs take the tables here, the one place they are cut. Inline, so that
+// the engine's framing makes one call, to the kernel. (No kernel unit calls
+// it, so none keeps a copy.)
+inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length)
+{
+    if (model.kernel && length >= fold_from)
+        return model.kernel(model.fold, reg, data, length);
+    return model.reflected ? crc_reflected_slice(model, reg, data, length) : crc_normal_slice(model, reg, data, length);
+}
 
 // The families' kernels of this build, best first (the page's lists), for
 // the tests and the benchmarks.

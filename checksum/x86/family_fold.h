@@ -19,6 +19,7 @@
 
 #include "crc_family.h"
 #include "each_lane.h"
+#include "fold_frame.h"
 #include "x86/short_loads.h"
 #include "x86/vectors.h"
 
@@ -181,19 +182,22 @@ template <typename Vector>
 #endif
 }
 
-// Vectors first to first + half - 1 moved onto the next half, and so on
-// down to one.
-template <typename Vector, std::size_t half, std::size_t first, std::size_t lanes>
-[[gnu::always_inline]] inline void halve(typename Vector::vector (&sum)[lanes], const crc_fold_constants &k)
+// The lanes folded onto the last in one step, each moved by its own
+// distance, so that the products overlap instead of waiting on each other.
+template <typename Vector, std::size_t lanes>
+[[gnu::always_inline]] inline typename Vector::vector narrow_lanes(const typename Vector::vector (&sum)[lanes],
+                                                                   const crc_fold_constants &k)
 {
-    const auto by = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes * half / 16)>(k);
-    each_lane<half>([&](auto i) { sum[first + i.value + half] = Vector::fold(sum[first + i.value], by, sum[first + i.value + half]); });
-    if constexpr (half > 1)
-        halve<Vector, half / 2, first + half>(sum, k);
+    typename Vector::vector last = sum[lanes - 1];
+    each_lane<lanes - 1>([&](auto i) {
+        constexpr unsigned blocks = static_cast<unsigned>(Vector::bytes / 16 * (lanes - 1 - i.value));
+        last = Vector::fold(sum[i.value], fold_by_in<Vector, blocks>(k), last);
+    });
+    return last;
 }
 
-// `lanes` vectors side by side while a stride remains, folded onto each
-// other in halves into the last. The input must be a stride long at least.
+// `lanes` vectors side by side while a stride remains, then folded onto
+// the last. The input must be a stride long at least.
 template <typename Order, typename Vector, std::size_t lanes>
 [[gnu::always_inline]] inline typename Vector::vector fold_lanes(const crc_fold_constants &k, __m128i initial,
                                                                  const unsigned char *&data, std::size_t &length)
@@ -213,9 +217,8 @@ template <typename Order, typename Vector, std::size_t lanes>
             each_lane<lanes>([&](auto i) {
                 sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes));
             });
-        halve<Vector, lanes / 2, 0>(sum, k);
     }
-    return sum[lanes - 1];
+    return narrow_lanes<Vector>(sum, k);
 }
 
 // The widest tier whose stride the input reaches, lane counts given widest
@@ -231,6 +234,26 @@ template <typename Order, typename Vector, std::size_t lanes, std::size_t... nar
             return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
         return fold_first<Order, Vector, narrower...>(k, initial, data, length);
     }
+}
+
+// What is left of an input after its first bytes were folded into `block`
+// (for fold_blocks_left, ../fold_frame.h).
+struct folded {
+    __m128i block;
+    const unsigned char *data;
+    std::size_t length;
+};
+
+// `block` and the `count` whole blocks after it at `data` as one block,
+// each moved by its distance from the last in the same step.
+template <typename Order, std::size_t count>
+[[gnu::always_inline]] inline __m128i fold_onto_last(__m128i block, const unsigned char *data, const crc_fold_constants &k)
+{
+    __m128i sum = xmm::fold(block, fold_by<count>(k), Order::template load<xmm>(data + 16 * (count - 1)));
+    each_lane<count - 1>([&](auto i) {
+        sum = xmm::fold(Order::template load<xmm>(data + 16 * i.value), fold_by<static_cast<unsigned>(count - 1 - i.value)>(k), sum);
+    });
+    return sum;
 }
 
 // A whole kernel: the register and `length` bytes at `data`, fold_from or
@@ -256,12 +279,13 @@ template <typename Order, typename Vector, std::size_t... lanes>
         data += 16;
         length -= 16;
     }
-    const __m128i across_block = fold_by<1>(k);
-    for (; length >= 16; data += 16, length -= 16)
-        block = xmm::fold(block, across_block, Order::template load<xmm>(data));
-    if (length > 0)
-        block = Order::append(block, data + length, length, across_block);
-    return Order::reduce(block, k);
+    folded f{block, data, length};
+    f = fold_blocks_left(f, [&](__m128i sum, const unsigned char *at, auto count) {
+        return fold_onto_last<Order, decltype(count)::value>(sum, at, k);
+    });
+    if (f.length > 0)
+        f.block = Order::append(f.block, f.data + f.length, f.length, fold_by<1>(k));
+    return Order::reduce(f.block, k);
 }
 
 } // namespace
