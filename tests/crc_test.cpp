@@ -276,6 +276,9 @@ TEST(CrcEngine, RandomParametersAndSplits)
 #ifndef _WIN32 // (no death tests under wine)
 TEST(CrcEngineDeathTest, EndsTheProgramForWidthsOutsideOneToSixtyFour)
 {
+    // A fresh process for the death, not a fork of this one: a fork of a
+    // process with threads may hang under qemu's user mode.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(tarvo::crc_engine({0, 1, 0, false, false, 0}), "");
     EXPECT_DEATH(tarvo::crc_engine({65, 1, 0, false, false, 0}), "");
 }
