@@ -33,28 +33,37 @@ std::uint64_t from_family(const crc_parameters &p, std::uint64_t reg)
     return p.refin ? detail::crc_reflect(reg, p.width) : reg >> (64 - p.width);
 }
 
+// Where refin differs from refout, the register is reflected on its way
+// out and back in: rare, and kept out of the common path.
+[[gnu::noinline]] std::uint64_t finish_crossed(const crc_parameters &p, std::uint64_t reg)
+{
+    const std::uint64_t value = from_family(p, reg);
+    return (p.refout ? detail::crc_reflect(value, p.width) : value) ^ p.xorout;
+}
+
+[[gnu::noinline]] std::uint64_t unfinish_crossed(const crc_parameters &p, std::uint64_t value)
+{
+    return to_family(p, p.refout ? detail::crc_reflect(value, p.width) : value);
+}
+
 // The finished CRC of a register in the family's form. Where refin equals
 // refout the register is already in the output's orientation: no bits to
-// reverse.
-std::uint64_t finish(const crc_parameters &p, std::uint64_t reg)
+// reverse. Inline: for the named functions' constant parameters it is an
+// XOR.
+[[gnu::always_inline]] inline std::uint64_t finish(const crc_parameters &p, std::uint64_t reg)
 {
-    std::uint64_t value = 0;
-    if (p.refin == p.refout)
-        value = p.refin ? reg : reg >> (64 - p.width);
-    else if (p.refout)
-        value = detail::crc_reflect(from_family(p, reg), p.width);
-    else
-        value = from_family(p, reg);
-    return value ^ p.xorout;
+    if (p.refin != p.refout)
+        return finish_crossed(p, reg);
+    return (p.refin ? reg : reg >> (64 - p.width)) ^ p.xorout;
 }
 
 // The register in the family's form of a finished CRC.
-std::uint64_t unfinish(const crc_parameters &p, std::uint64_t crc)
+[[gnu::always_inline]] inline std::uint64_t unfinish(const crc_parameters &p, std::uint64_t crc)
 {
     const std::uint64_t value = (crc ^ p.xorout) & detail::crc_mask(p.width);
-    if (p.refin == p.refout)
-        return p.refin ? value : value << (64 - p.width);
-    return to_family(p, p.refout ? detail::crc_reflect(value, p.width) : value);
+    if (p.refin != p.refout)
+        return unfinish_crossed(p, value);
+    return p.refin ? value : value << (64 - p.width);
 }
 
 // A width outside 1 to 64 breaks the constructor's precondition: the
@@ -103,13 +112,13 @@ void free_model(const crc_model *model)
 }
 
 // The work of an engine, for the engine and for the named functions' models.
-std::uint64_t checksum_with(const crc_parameters &p, const crc_model &model, std::uint64_t reg, const void *data,
+[[gnu::always_inline]] inline std::uint64_t checksum_with(const crc_parameters &p, const crc_model &model, std::uint64_t reg, const void *data,
                             std::size_t size)
 {
     return finish(p, engines::crc_run(model, reg, bytes(data), size));
 }
 
-std::uint64_t continue_with(const crc_parameters &p, const crc_model &model, const void *data, std::size_t size,
+[[gnu::always_inline]] inline std::uint64_t continue_with(const crc_parameters &p, const crc_model &model, const void *data, std::size_t size,
                             std::uint64_t previous)
 {
     if (size == 0)
@@ -208,17 +217,27 @@ namespace {
 // freed. (Not function-local statics, whose guards would need the C++
 // run-time.)
 template <const crc_parameters &parameters>
-const crc_model &named_model()
+std::atomic<const crc_model *> named_models{nullptr};
+
+// Apart from the calls, so that they keep no registers for it.
+template <const crc_parameters &parameters>
+[[gnu::noinline]] const crc_model &make_named_model()
 {
-    static std::atomic<const crc_model *> made{nullptr};
-    const crc_model *model = made.load(std::memory_order_acquire);
-    if (model)
-        return *model;
+    const crc_model *model = nullptr;
     const crc_model *mine = make_model(parameters);
-    if (made.compare_exchange_strong(model, mine, std::memory_order_acq_rel))
+    if (named_models<parameters>.compare_exchange_strong(model, mine, std::memory_order_acq_rel))
         return *mine;
     free_model(mine);
     return *model;
+}
+
+template <const crc_parameters &parameters>
+[[gnu::always_inline]] inline const crc_model &named_model()
+{
+    const crc_model *model = named_models<parameters>.load(std::memory_order_acquire);
+    if (model) [[likely]]
+        return *model;
+    return make_named_model<parameters>();
 }
 
 template <const crc_parameters &parameters>
