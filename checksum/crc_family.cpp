@@ -137,7 +137,7 @@ const crc_family_kernel *first_supported(const crc_family_kernel *list, std::siz
 // the C++ run-time's guards.)
 const crc_family_kernel *chosen_kernel_of(bool reflected)
 {
-    static const crc_family_kernel unknown{"", nullptr, nullptr};
+    static const crc_family_kernel unknown{"", nullptr, nullptr, 0};
     static std::atomic<const crc_family_kernel *> chosen[2] = {&unknown, &unknown};
     std::atomic<const crc_family_kernel *> &of_order = chosen[reflected ? 1 : 0];
     const crc_family_kernel *kernel = of_order.load(std::memory_order_relaxed);
@@ -161,6 +161,7 @@ void make_crc_model(crc_model &model, unsigned width, std::uint64_t generator, b
     make_zero_bytes_powers(model);
     const crc_family_kernel *kernel = use_kernel ? chosen_kernel_of(reflected) : nullptr;
     model.kernel = kernel ? kernel->run : nullptr;
+    model.kernel_from = kernel ? kernel->from : ~std::size_t{0};
     model.kernel_name = kernel ? kernel->name : "portable";
 }
 

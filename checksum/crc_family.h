@@ -15,7 +15,7 @@
 //              R << (64 - w), bit k the coefficient of x^(k - (64 - w)).
 //
 // The kernels take the register in that form and any number of bytes and
-// return the register after them. Inputs shorter than `fold_from` never
+// return the register after them. Inputs shorter than a kernel's `from` never
 // reach a folding kernel: the engine's `run` cuts them, the one place.
 
 #include <cstddef>
@@ -54,19 +54,20 @@ constexpr std::size_t fold_index(unsigned blocks)
 }
 
 // A folding kernel of one family: the register after `length` bytes at
-// `data`, `length` at least fold_from. Below that, a table lookup a byte
-// is quicker than any multiplication.
+// `data`, `length` at least its entry's `from`.
 using crc_family_function = std::uint64_t(const crc_fold_constants &constants, std::uint64_t reg,
                                           const unsigned char *data, std::size_t length);
-inline constexpr std::size_t fold_from = 4;
 
 // An entry of an architecture's family lists (its page, this_cpu.h):
 // `crc_reflected` and `crc_normal`, best first, without a portable entry:
 // where none runs, the engine takes its tables.
+// `from` is the shortest input the kernel takes: below it the tables run
+// (below 4 bytes a table lookup a byte is quicker than any multiplication).
 struct crc_family_kernel {
     const char *name;
     crc_family_function *run;
     bool (*supported)();
+    std::size_t from;
 };
 
 // Everything one CRC needs, made once by make_crc_model and read only from
@@ -83,6 +84,7 @@ struct crc_model {
     // bytes, for combining CRCs.
     std::uint64_t zero_bytes_powers[64];
     crc_family_function *kernel; // null: the tables alone
+    std::size_t kernel_from;     // the shortest input the kernel takes
     const char *kernel_name;
 };
 
@@ -103,7 +105,7 @@ std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const 
 // it, so none keeps a copy.)
 inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length)
 {
-    if (model.kernel && length >= fold_from)
+    if (model.kernel && length >= model.kernel_from)
         return model.kernel(model.fold, reg, data, length);
     return model.reflected ? crc_reflected_slice(model, reg, data, length) : crc_normal_slice(model, reg, data, length);
 }

@@ -112,16 +112,17 @@ struct family_kernel {
     const char *name;
     crc_family_function *run; // null: the tables
     bool (*supported)();
+    std::size_t from;
 };
 
 bool always() { return true; }
 
 std::vector<family_kernel> kernels_of(bool reflected)
 {
-    std::vector<family_kernel> all{{"portable", nullptr, always}};
+    std::vector<family_kernel> all{{"portable", nullptr, always, 0}};
     const crc_family_kernels list = crc_kernels_of(reflected);
     for (std::size_t i = 0; i < list.count; ++i)
-        all.push_back({list.list[i].name, list.list[i].run, list.list[i].supported});
+        all.push_back({list.list[i].name, list.list[i].run, list.list[i].supported, list.list[i].from});
     return all;
 }
 
@@ -135,6 +136,7 @@ struct kernel_crc {
     {
         make_crc_model(model, d.width, d.poly, d.refin, false);
         model.kernel = k.run;
+        model.kernel_from = k.from;
     }
 
     std::uint64_t to_register(std::uint64_t normal) const

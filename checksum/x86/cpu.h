@@ -43,20 +43,21 @@ crc_family_function crc_normal_vpclmul_avx512, crc_normal_vpclmul_avx2, crc_norm
 } // namespace x86
 
 namespace architecture {
-// The CRC families, best first; where none runs, the tables serve.
+// The CRC families, best first; where none runs, the tables serve. Each
+// takes 4 bytes or more.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
                                                   TARVO_KERNEL_CRC_FAMILY_PCLMUL>
     crc_reflected{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_reflected_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_reflected_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_reflected_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_reflected_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_reflected_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_reflected_pclmul, x86::on_this_cpu<x86::runs_pclmul>, 4})
     }};
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
                                                   TARVO_KERNEL_CRC_FAMILY_PCLMUL>
     crc_normal{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_normal_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_normal_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_normal_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_normal_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::on_this_cpu<x86::runs_pclmul>, 4})
     }};
 
 inline constexpr std::array crc32{

@@ -256,7 +256,7 @@ template <typename Order, std::size_t count>
     return sum;
 }
 
-// A whole kernel: the register and `length` bytes at `data`, fold_from or
+// A whole kernel: the register and `length` bytes at `data`, 4 or
 // more, to the register after them, over the tiers of `lanes` (widest
 // first, ending with 1).
 template <typename Order, typename Vector, std::size_t... lanes>
