@@ -66,12 +66,22 @@ kernel_function crc32_pmull_eor3, crc32_pmull, crc32_armv8;
 kernel_function crc16c_pmull_eor3, crc16c_pmull;
 kernel_function adler32_dotprod, adler32_neon;
 
+// The CRC families' folding kernels (../crc_family.h, crc_family_pmull.cpp).
+crc_family_function crc_reflected_pmull, crc_normal_pmull;
+
 } // namespace arm64
 
 namespace architecture {
 // No folding kernels of the CRC families here yet: any CRC takes the
 // portable tables (../crc_family.h).
-inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
+// The CRC families, from 16 bytes on; below that, and where PMULL is
+// missing, the tables serve.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_reflected{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_reflected_pmull, arm64::has_pmull, 16})
+}};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_normal{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_normal_pmull, arm64::has_pmull, 16})
+}};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
 inline constexpr std::array crc32{

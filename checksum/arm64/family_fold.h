@@ -1,0 +1,134 @@
+#pragma once
+// The 64-bit ARM folding kernels of the CRC families (../crc_family.h), with
+// PMULL and PMULL2: one body for each bit order, every constant taken at
+// run time from the model, naming no CRC. The steps are those of the x86
+// family kernels (x86/family_fold.h), over one 128-bit block a register:
+// four blocks side by side while 64 bytes remain, folded onto the last,
+// then one block at a time, the last partial block appended with an
+// overlapping load, and the reduction of the one block left. Inputs of 16
+// bytes or more; internal linkage, as vectors.h.
+
+#include <arm_neon.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "arm64/vectors.h"
+#include "crc_family.h"
+#include "each_lane.h"
+
+namespace tarvo::engines {
+
+namespace {
+
+template <unsigned blocks>
+[[gnu::always_inline]] inline uint64x2_t family_by(const crc_fold_constants &k)
+{
+    constexpr std::size_t index = fold_index(blocks);
+    return vector128::broadcast(k.by_blocks[index]);
+}
+
+const uint8x16_t lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// v with its lanes moved as x86's shift_bytes(v, at) moves them: lane i
+// takes lane i + at - 16, zero where that is outside 0 to 15 (TBL gives zero
+// for any index past 15, the negative ones wrapped).
+inline uint8x16_t shift_lanes(uint8x16_t v, std::size_t at)
+{
+    return vqtbl1q_u8(v, vaddq_u8(lane_numbers, vdupq_n_u8(static_cast<std::uint8_t>(at - 16))));
+}
+
+inline uint64x2_t multiply_lanes(uint64x2_t a, unsigned lane_a, uint64x2_t b, unsigned lane_b)
+{
+    const std::uint64_t x = lane_a ? vgetq_lane_u64(a, 1) : vgetq_lane_u64(a, 0);
+    const std::uint64_t y = lane_b ? vgetq_lane_u64(b, 1) : vgetq_lane_u64(b, 0);
+    return vector128::multiply(x, y);
+}
+
+inline uint64x2_t as_words(uint8x16_t v) { return vreinterpretq_u64_u8(v); }
+inline uint8x16_t as_bytes(uint64x2_t v) { return vreinterpretq_u8_u64(v); }
+
+// As x86/family_fold.h's orders, lane for lane.
+struct reflected_family {
+    static uint8x16_t load(const unsigned char *at) { return vld1q_u8(at); }
+
+    static uint8x16_t initial(std::uint64_t reg) { return as_bytes(vcombine_u64(vcreate_u64(reg), vcreate_u64(0))); }
+
+    static uint8x16_t append(uint8x16_t block, const unsigned char *end, std::size_t tail, uint64x2_t by_block)
+    {
+        const uint8x16_t pushed_out = shift_lanes(block, tail);
+        const uint8x16_t from_block = vcltq_u8(lane_numbers, vdupq_n_u8(static_cast<std::uint8_t>(16 - tail)));
+        const uint8x16_t rest = vbslq_u8(from_block, shift_lanes(block, 16 + tail), load(end - 16));
+        return vector128::fold(pushed_out, by_block, rest);
+    }
+
+    static std::uint64_t reduce(uint8x16_t block, const crc_fold_constants &k)
+    {
+        const uint64x2_t b = as_words(block);
+        const uint64x2_t t = veorq_u64(vector128::multiply(vgetq_lane_u64(b, 0), k.reduce),
+                                       vcombine_u64(vget_high_u64(b), vcreate_u64(0)));
+        const std::uint64_t quotient = vgetq_lane_u64(vector128::multiply(vgetq_lane_u64(t, 0), k.barrett_quotient), 0);
+        const std::uint64_t product = vgetq_lane_u64(vector128::multiply(quotient, k.barrett_generator), 1);
+        return vgetq_lane_u64(t, 1) ^ product ^ (quotient & k.generator_odd);
+    }
+};
+
+struct normal_family {
+    static uint8x16_t load(const unsigned char *at) { return vector128::reverse_bytes(vld1q_u8(at)); }
+
+    static uint8x16_t initial(std::uint64_t reg) { return as_bytes(vcombine_u64(vcreate_u64(0), vcreate_u64(reg))); }
+
+    static uint8x16_t append(uint8x16_t block, const unsigned char *end, std::size_t tail, uint64x2_t by_block)
+    {
+        const uint8x16_t pushed_out = shift_lanes(block, 32 - tail);
+        const uint8x16_t from_input = vcltq_u8(lane_numbers, vdupq_n_u8(static_cast<std::uint8_t>(tail)));
+        const uint8x16_t rest = vbslq_u8(from_input, load(end - 16), shift_lanes(block, 16 - tail));
+        return vector128::fold(pushed_out, by_block, rest);
+    }
+
+    static std::uint64_t reduce(uint8x16_t block, const crc_fold_constants &k)
+    {
+        const uint64x2_t b = as_words(block);
+        const uint64x2_t t = veorq_u64(vector128::multiply(vgetq_lane_u64(b, 1), k.reduce),
+                                       vcombine_u64(vcreate_u64(0), vget_low_u64(b)));
+        const std::uint64_t high = vgetq_lane_u64(t, 1);
+        const std::uint64_t quotient = high ^ vgetq_lane_u64(vector128::multiply(high, k.barrett_quotient), 1);
+        return vgetq_lane_u64(t, 0) ^ vgetq_lane_u64(vector128::multiply(quotient, k.barrett_generator), 0);
+    }
+};
+
+template <typename Order>
+[[gnu::always_inline]] inline std::uint64_t family_fold(const crc_fold_constants &k, std::uint64_t reg,
+                                                        const unsigned char *data, std::size_t length)
+{
+    constexpr std::size_t lanes = 4;
+    uint8x16_t block;
+    if (length >= 16 * lanes) {
+        uint8x16_t sum[lanes];
+        each_lane<lanes>([&](auto i) { sum[i.value] = Order::load(data + 16 * i.value); });
+        sum[0] = veorq_u8(sum[0], Order::initial(reg));
+        data += 16 * lanes;
+        length -= 16 * lanes;
+        const uint64x2_t across = family_by<lanes>(k);
+        for (; length >= 16 * lanes; data += 16 * lanes, length -= 16 * lanes)
+            each_lane<lanes>([&](auto i) { sum[i.value] = vector128::fold(sum[i.value], across, Order::load(data + 16 * i.value)); });
+        block = sum[lanes - 1];
+        each_lane<lanes - 1>([&](auto i) {
+            block = vector128::fold(sum[i.value], family_by<static_cast<unsigned>(lanes - 1 - i.value)>(k), block);
+        });
+    } else {
+        block = veorq_u8(Order::load(data), Order::initial(reg));
+        data += 16;
+        length -= 16;
+    }
+    const uint64x2_t across_block = family_by<1>(k);
+    for (; length >= 16; data += 16, length -= 16)
+        block = vector128::fold(block, across_block, Order::load(data));
+    if (length > 0)
+        block = Order::append(block, data + length, length, across_block);
+    return Order::reduce(block, k);
+}
+
+} // namespace
+
+} // namespace tarvo::engines
