@@ -63,7 +63,8 @@ void make_slices(crc_model &model)
 }
 
 // The folding constants, from x^n mod G' for the n they need, found on one
-// walk of n upwards (folding.h has the mathematics of a fold).
+// walk of n upwards, reflected only where kept (folding.h has the
+// mathematics of a fold).
 //
 // Normal order: a block is loaded with its bytes reversed, bit k the
 // coefficient of x^k, H the high half; products are exact, so the multiplier
@@ -82,24 +83,39 @@ void make_slices(crc_model &model)
 void make_fold_constants(crc_model &model)
 {
     const std::uint64_t generator = generator_64(model);
+    // The multiplier for x^k is x^(k - shift) mod G'.
     const unsigned shift = model.reflected ? 1 : 0;
-    constexpr unsigned most = 128 * 32 + 64;
     crc_fold_constants &k = model.fold;
-    std::uint64_t power = 1; // x^n mod G'
-    for (unsigned n = 0; n <= most; ++n) {
-        const std::uint64_t as_held = model.reflected ? folding::reflect(power, 64) : power;
-        for (std::size_t i = 0; i < std::size(fold_distances); ++i) {
-            const unsigned distance = 128 * fold_distances[i];
-            // The low half of a block in the register is L for the normal
-            // order and H for the reflected one.
-            if (n + shift == distance)
-                (model.reflected ? k.by_blocks[i].high : k.by_blocks[i].low) = as_held;
-            if (n + shift == distance + 64)
-                (model.reflected ? k.by_blocks[i].low : k.by_blocks[i].high) = as_held;
-        }
-        if (n + shift == 128)
-            k.reduce = as_held;
-        power = folding::times_x_mod(power, generator, 64);
+
+    // Each power wanted and where it goes, in increasing order: the low
+    // half of a block in the register is L for the normal order and H for
+    // the reflected one.
+    struct wanted {
+        unsigned n;
+        std::uint64_t *slot;
+    };
+    wanted powers[2 * std::size(fold_distances) + 1];
+    std::size_t count = 0;
+    const auto want = [&](unsigned n, std::uint64_t *slot) {
+        std::size_t at = count++;
+        for (; at > 0 && powers[at - 1].n > n; --at)
+            powers[at] = powers[at - 1];
+        powers[at] = {n, slot};
+    };
+    for (std::size_t i = 0; i < std::size(fold_distances); ++i) {
+        const unsigned distance = 128 * fold_distances[i];
+        want(distance - shift, model.reflected ? &k.by_blocks[i].high : &k.by_blocks[i].low);
+        want(distance + 64 - shift, model.reflected ? &k.by_blocks[i].low : &k.by_blocks[i].high);
+    }
+    want(128 - shift, &k.reduce);
+
+    // One walk of x^n mod G' upwards.
+    std::uint64_t power = 1;
+    unsigned n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (; n < powers[i].n; ++n)
+            power = folding::times_x_mod(power, generator, 64);
+        *powers[i].slot = model.reflected ? folding::reflect(power, 64) : power;
     }
     if (model.reflected) {
         k.barrett_quotient = folding::reflect(folding::divide_x_pow(127, generator, 64).quotient, 64);
