@@ -231,7 +231,7 @@ struct crc_model;
 }
 
 // An engine for one CRC: its tables and folding constants, derived from the
-// parameters when it is made (a few microseconds), and the fastest kernels
+// parameters when it is made (some 15 microseconds), and the fastest kernels
 // of this CPU for its bit order. It does not change after construction, so
 // one engine may serve any number of threads at once. A copy has tables of
 // its own (about 17 KiB); a moved-from engine may only be assigned to or
