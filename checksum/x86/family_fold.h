@@ -221,8 +221,15 @@ template <typename Order, typename Vector, std::size_t lanes>
     return narrow_lanes<Vector>(sum, k);
 }
 
-// The widest tier whose stride the input reaches, lane counts given widest
-// first and ending with 1. The input must be a vector long at least.
+// The input from which a tier of `lanes` vectors is used: its stride, and
+// for more than four lanes four strides: eight lanes pay where their loop
+// runs several times; for less, four reach the end sooner, with less to
+// narrow.
+template <typename Vector, std::size_t lanes>
+inline constexpr std::size_t tier_from = lanes * Vector::bytes * (lanes > 4 ? 4 : 1);
+
+// The widest tier the input reaches, lane counts given widest first and
+// ending with 1. The input must be a vector long at least.
 template <typename Order, typename Vector, std::size_t lanes, std::size_t... narrower>
 [[gnu::always_inline]] inline typename Vector::vector fold_first(const crc_fold_constants &k, __m128i initial,
                                                                  const unsigned char *&data, std::size_t &length)
@@ -230,7 +237,7 @@ template <typename Order, typename Vector, std::size_t lanes, std::size_t... nar
     if constexpr (sizeof...(narrower) == 0)
         return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
     else {
-        if (length >= lanes * Vector::bytes)
+        if (length >= tier_from<Vector, lanes>)
             return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
         return fold_first<Order, Vector, narrower...>(k, initial, data, length);
     }
