@@ -1,12 +1,8 @@
 #pragma once
-// The 64-bit ARM folding kernels of the CRC families (../crc_family.h), with
-// PMULL and PMULL2: one body for each bit order, every constant taken at
-// run time from the model, naming no CRC. The steps are those of the x86
-// family kernels (x86/family_fold.h), over one 128-bit block a register:
-// four blocks side by side while 64 bytes remain, folded onto the last,
-// then one block at a time, the last partial block appended with an
-// overlapping load, and the reduction of the one block left. Inputs of 16
-// bytes or more; internal linkage, as vectors.h.
+// The 64-bit ARM orders of the CRC families (../crc_family.h) for the
+// driver of ../family_block_fold.h, with PMULL and PMULL2: the steps of
+// the x86 family kernels (x86/family_fold.h), lane for lane, naming no CRC.
+// Internal linkage, as vectors.h.
 
 #include <arm_neon.h>
 
@@ -15,18 +11,11 @@
 
 #include "arm64/vectors.h"
 #include "crc_family.h"
-#include "each_lane.h"
+#include "family_block_fold.h"
 
 namespace tarvo::engines {
 
 namespace {
-
-template <unsigned blocks>
-[[gnu::always_inline]] inline uint64x2_t family_by(const crc_fold_constants &k)
-{
-    constexpr std::size_t index = fold_index(blocks);
-    return vector128::broadcast(k.by_blocks[index]);
-}
 
 const uint8x16_t lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
@@ -50,6 +39,8 @@ inline uint8x16_t as_bytes(uint64x2_t v) { return vreinterpretq_u8_u64(v); }
 
 // As x86/family_fold.h's orders, lane for lane.
 struct reflected_family {
+    using block_vector = vector128;
+
     static uint8x16_t load(const unsigned char *at) { return vld1q_u8(at); }
 
     static uint8x16_t initial(std::uint64_t reg) { return as_bytes(vcombine_u64(vcreate_u64(reg), vcreate_u64(0))); }
@@ -74,6 +65,8 @@ struct reflected_family {
 };
 
 struct normal_family {
+    using block_vector = vector128;
+
     static uint8x16_t load(const unsigned char *at) { return vector128::reverse_bytes(vld1q_u8(at)); }
 
     static uint8x16_t initial(std::uint64_t reg) { return as_bytes(vcombine_u64(vcreate_u64(0), vcreate_u64(reg))); }
@@ -96,38 +89,6 @@ struct normal_family {
         return vgetq_lane_u64(t, 0) ^ vgetq_lane_u64(vector128::multiply(quotient, k.barrett_generator), 0);
     }
 };
-
-template <typename Order>
-[[gnu::always_inline]] inline std::uint64_t family_fold(const crc_fold_constants &k, std::uint64_t reg,
-                                                        const unsigned char *data, std::size_t length)
-{
-    constexpr std::size_t lanes = 4;
-    uint8x16_t block;
-    if (length >= 16 * lanes) {
-        uint8x16_t sum[lanes];
-        each_lane<lanes>([&](auto i) { sum[i.value] = Order::load(data + 16 * i.value); });
-        sum[0] = veorq_u8(sum[0], Order::initial(reg));
-        data += 16 * lanes;
-        length -= 16 * lanes;
-        const uint64x2_t across = family_by<lanes>(k);
-        for (; length >= 16 * lanes; data += 16 * lanes, length -= 16 * lanes)
-            each_lane<lanes>([&](auto i) { sum[i.value] = vector128::fold(sum[i.value], across, Order::load(data + 16 * i.value)); });
-        block = sum[lanes - 1];
-        each_lane<lanes - 1>([&](auto i) {
-            block = vector128::fold(sum[i.value], family_by<static_cast<unsigned>(lanes - 1 - i.value)>(k), block);
-        });
-    } else {
-        block = veorq_u8(Order::load(data), Order::initial(reg));
-        data += 16;
-        length -= 16;
-    }
-    const uint64x2_t across_block = family_by<1>(k);
-    for (; length >= 16; data += 16, length -= 16)
-        block = vector128::fold(block, across_block, Order::load(data));
-    if (length > 0)
-        block = Order::append(block, data + length, length, across_block);
-    return Order::reduce(block, k);
-}
 
 } // namespace
 
