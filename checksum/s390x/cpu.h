@@ -41,12 +41,20 @@ inline bool has_vector() { return (getauxval(AT_HWCAP) & hwcap_vx) == hwcap_vx; 
 // once per run.
 kernel_function crc32_vgfm, crc16c_vgfm, adler32_vector;
 
+// The CRC families' folding kernels (../crc_family.h, crc_family_vgfm.cpp).
+crc_family_function crc_reflected_vgfm, crc_normal_vgfm;
+
 } // namespace s390x
 
 namespace architecture {
-// No folding kernels of the CRC families here yet: any CRC takes the
-// portable tables (../crc_family.h).
-inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
+// The CRC families, from 16 bytes on; below that, and without the vector
+// facility, the tables serve.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc_reflected{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_reflected_vgfm, s390x::has_vector, 16})
+}};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc_normal{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_normal_vgfm, s390x::has_vector, 16})
+}};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc32_vgfm, s390x::has_vector})
