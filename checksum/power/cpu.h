@@ -53,12 +53,20 @@ inline bool has_power8_vector() { return has(hwcap2_arch_2_07); }
 kernel_function crc32_vpmsum, crc16c_vpmsum;
 kernel_function adler32_vsx;
 
+// The CRC families' folding kernels (../crc_family.h, crc_family_vpmsum.cpp).
+crc_family_function crc_reflected_vpmsum, crc_normal_vpmsum;
+
 } // namespace power
 
 namespace architecture {
-// No folding kernels of the CRC families here yet: any CRC takes the
-// portable tables (../crc_family.h).
-inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
+// The CRC families, from 16 bytes on; below that, and without the vector
+// crypto category, the tables serve.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM> crc_reflected{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_reflected_vpmsum, power::has_vpmsum, 16})
+}};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM> crc_normal{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_normal_vpmsum, power::has_vpmsum, 16})
+}};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
