@@ -1,0 +1,21 @@
+// The CRC families folded with VMULL.P64: any CRC of either bit order, its
+// constants from its model, with the orders of both ARM folders.
+#include "arm32/cpu.h"
+#include "arm32/vectors.h"
+#include "arm64/family_fold.h"
+
+namespace tarvo::engines {
+
+std::uint64_t arm32::crc_reflected_pmull(const crc_fold_constants &constants, std::uint64_t reg,
+                                         const unsigned char *data, std::size_t length)
+{
+    return family_block_fold<reflected_family_over<vector128>>(constants, reg, data, length);
+}
+
+std::uint64_t arm32::crc_normal_pmull(const crc_fold_constants &constants, std::uint64_t reg,
+                                      const unsigned char *data, std::size_t length)
+{
+    return family_block_fold<normal_family_over<vector128>>(constants, reg, data, length);
+}
+
+} // namespace tarvo::engines
