@@ -59,6 +59,10 @@ set(CPACK_TARVO_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_TARVO_STRIP ${CMAKE_STRIP})
 set(CPACK_TARVO_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
+# The tools each .deb needs are checked before packing (PackageOptions.cmake),
+# the programs' Depends: line after it (DebianCheck.cmake).
+set(CPACK_TARVO_PROGRAMS_PACKAGE ${CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianCheck.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageOptions.cmake)
 
 # The source archive, `cmake --build build --target package_source`:

@@ -364,6 +364,47 @@ package)
     <(cd "$scratch/archive/tarvo-$VERSION-Linux" && find . \( -type f -o -type l \) -printf '%P\n' | sort) >&2 ||
     fail "the .tar.gz holds other files than expected"
   ;;
+package-tools)
+  # Without the tools that a .deb needs, cpack stops before packing and
+  # names the Debian package to install; no .deb is left behind. PATH holds
+  # every command of this machine but the one taken out.
+  require_tool dpkg-deb
+  if [ "$CROSSCOMPILING" = 1 ]; then
+    echo "SKIP: the packages are made in native builds only" >&2
+    exit 77
+  fi
+  for case in file:file dpkg-shlibdeps:dpkg-dev dpkg-deb:dpkg; do
+    tool=${case%%:*} package=${case#*:}
+    rm -rf "$scratch/bin" "$scratch/packages"
+    mkdir "$scratch/bin"
+    IFS=: read -ra dirs <<<"$PATH"
+    for dir in "${dirs[@]}"; do
+      [ -d "$dir" ] && find "$dir" -maxdepth 1 \( -type f -o -type l \) -perm -u+x \
+        -exec ln -sf {} "$scratch/bin/" \;
+    done
+    rm -f "$scratch/bin/$tool"
+    if PATH="$scratch/bin" "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$scratch/packages" \
+      >"$scratch/cpack.log" 2>&1; then
+      fail "cpack made the packages without $tool: $(cat "$scratch/cpack.log")"
+    fi
+    grep -qF "apt-get install --no-install-recommends $package" "$scratch/cpack.log" ||
+      fail "without $tool, cpack does not name the package $package: $(cat "$scratch/cpack.log")"
+    if find "$scratch/packages" -name '*.deb' | grep .; then fail "a .deb made without $tool"; fi
+  done
+  # A dpkg-shlibdeps that finds nothing: the programs' package would have
+  # no Depends: line, and is not made. The link to the real one goes
+  # first, or the write would go through it.
+  rm -f "$scratch/bin/dpkg-shlibdeps"
+  printf '#!/bin/sh\nexit 0\n' >"$scratch/bin/dpkg-shlibdeps"
+  chmod +x "$scratch/bin/dpkg-shlibdeps"
+  rm -rf "$scratch/packages"
+  if PATH="$scratch/bin:$PATH" "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$scratch/packages" \
+    >"$scratch/cpack.log" 2>&1; then
+    fail "cpack made the packages with no Depends: $(cat "$scratch/cpack.log")"
+  fi
+  grep -q 'has no Depends: line' "$scratch/cpack.log" || fail "no word on the missing Depends: $(cat "$scratch/cpack.log")"
+  if find "$scratch/packages" -name 'tarvo_*.deb' | grep .; then fail "a tarvo .deb without Depends:"; fi
+  ;;
 lintian)
   # The packages as a distribution takes them: built by the package preset
   # (prefix /usr, multiarch library directory, hardened, stripped,
