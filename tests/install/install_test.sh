@@ -106,6 +106,19 @@ configure_like_build() {
     { cat "$binary.configure.log" >&2; fail "$source does not configure"; }
 }
 
+# expect_optimisation BINARY FLAG: every unit of the kit's library in the
+# compile commands of BINARY has FLAG as its only optimisation flag.
+expect_optimisation() {
+  local commands units
+  commands=$(grep '"command":' "$1/compile_commands.json" | grep -E -- '/(checksum|crcclass)/[^ ]*\.cpp"')
+  units=$(wc -l <<<"$commands")
+  [ "$units" -gt 10 ] || fail "$1: too few of the kit's units in the compile commands: $commands"
+  [ "$(grep -cE -- " $2( |\$)" <<<"$commands")" = "$units" ] || fail "$1: the kit's units are not all built with $2: $commands"
+  if grep -oE -- ' -O[^ ]*' <<<"$commands" | grep -vxF -- " $2"; then
+    fail "$1: the kit's units get other optimisation flags than $2"
+  fi
+}
+
 # build_quietly BINARY [OPTION...]
 build_quietly() {
   "$CMAKE" --build "$@" >"$1.build.log" 2>&1 || { cat "$1.build.log" >&2; fail "$1 does not build"; }
@@ -484,6 +497,16 @@ guest)
   if [ -n "$BUILD_CXX_FLAGS" ]; then command=${command//"$BUILD_CXX_FLAGS"/}; fi
   [ "$(grep -oE -- '-W(all|extra|pedantic)( |$)' <<<"$command" | wc -l)" = 3 ] ||
     fail "the kit's warning flags reach the guest's own code: $command"
+  # With no build type and no -O of the guest's, the engines, their kernels
+  # and the class are optimised all the same, and nothing of the guest's
+  # own is; an -O of the guest's is the one they get.
+  if ! grep -qE -- '(^| )-O' <<<"$BUILD_CXX_FLAGS"; then
+    expect_optimisation "$guest" -O2
+    [[ ! $command =~ \ -O ]] || fail "the kit's -O2 reaches the guest's own code: $command"
+    configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest-O1" "${take[@]}" \
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_FLAGS="$BUILD_CXX_FLAGS -O1"
+    expect_optimisation "$guest-O1" -O1
+  fi
 
   build_quietly "$guest" -j 4
   # The guest's program is where the guest puts it, and runs.
