@@ -4,7 +4,8 @@ of the engine's speed to that of the fastest peer library measured in the
 same run (above 1: the engine is faster), as a Markdown table, then each
 peer's ratio.
 
-usage: bench/compare.py [path/to/engines_bench] [--speeds] [--all] [extra benchmark options]
+usage: bench/compare.py [path/to/engines_bench] [--speeds] [--all] [--plot FILE.svg]
+                        [extra benchmark options]
 
 The ratios come from the benchmark's pairs: our public function and one
 peer take turns over the same calls, and each pair reports the median of
@@ -18,7 +19,10 @@ kernel reaches and of how many times as fast as the portable one it is.
 engines_bench's --use=adler32:avx2 (say) passes through: the public
 function then runs that kernel against the peers. --speeds also runs the plain sweep and prints every
 speed in GB/s, as the median of repetitions interleaved at random; --all
-adds every kernel and the plain forms to that sweep.
+adds every kernel and the plain forms to that sweep. --plot FILE.svg also
+draws the table: the ratio to the fastest peer against the call size, one
+colour per checksum, solid for chained calls and dashed for independent
+ones (matplotlib; Debian: python3-matplotlib).
 """
 import json
 import subprocess
@@ -38,6 +42,53 @@ def size_name(size):
     return f"{size} B"
 
 
+def cpu_name():
+    """The CPU's model name as Linux reports it, or the machine's type."""
+    try:
+        with open("/proc/cpuinfo") as cpuinfo:
+            for line in cpuinfo:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    import platform
+    return platform.machine()
+
+
+def plot(ratios, title, path):
+    """ratios: (algorithm, size, mode) -> peer -> ratio. Draws, for every
+    engine and mode, ours / fastest peer against the call size."""
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit("--plot needs matplotlib (Debian: python3-matplotlib)")
+    matplotlib.use("svg")
+    import matplotlib.pyplot as pyplot
+    matplotlib.rcParams["svg.hashsalt"] = "compare.py"  # the same ids in every drawing
+    figure, axes = pyplot.subplots(figsize=(8, 4.5))
+    colours = ("tab:blue", "tab:orange", "tab:green")
+    for (algorithm, name), colour in zip(ENGINES, colours):
+        for mode, style in (("chained", "-"), ("independent", "--")):
+            points = sorted((size, min(by_peer.values())) for (a, size, m), by_peer in ratios.items()
+                            if a == algorithm and m == mode and by_peer)
+            if points:
+                axes.plot([size for size, _ in points], [ratio for _, ratio in points], style, color=colour,
+                          marker="o", markersize=3, label=f"{name}, {mode}")
+    axes.axhline(1.0, color="black", linewidth=0.8)
+    axes.set_xscale("log", base=2)
+    axes.set_xlim(1, 1 << 20)
+    ticks = [1 << shift for shift in range(0, 21, 2)]
+    axes.set_xticks(ticks, [size_name(size) for size in ticks])
+    axes.set_ylim(bottom=0)
+    axes.set_xlabel("bytes per call")
+    axes.set_ylabel("ours / fastest peer (above 1: ours is faster)")
+    axes.set_title(title, fontsize=10)
+    axes.grid(True, which="major", linewidth=0.3)
+    axes.legend(fontsize=8, ncol=2)
+    figure.tight_layout()
+    figure.savefig(path, metadata={"Date": None})
+
+
 def run(binary, arguments):
     command = [binary, "--benchmark_format=json"] + arguments
     return json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
@@ -48,6 +99,13 @@ def main():
     binary = args.pop(0) if args and not args[0].startswith("-") else "build/bin/engines_bench"
     speeds_too, everything = "--speeds" in args, "--all" in args
     args = [a for a in args if a not in ("--speeds", "--all")]
+    plot_path = None
+    if "--plot" in args:
+        at = args.index("--plot")
+        if at + 1 >= len(args):
+            sys.exit("--plot needs a file name")
+        plot_path = args[at + 1]
+        del args[at:at + 2]
 
     pairs = run(binary, ["--benchmark_filter=/[a-z0-9]+-vs-", "--benchmark_min_time=0.1"] + args)
     ratios = defaultdict(dict)  # (algorithm, size, mode) -> peer -> ratio
@@ -97,6 +155,9 @@ def main():
     for (algorithm, size, mode), by_peer in sorted(ratios.items()):
         print(f"{algorithm} {size_name(size)} {mode}: " +
               ", ".join(f"{peer} {ratio:.3f}" for peer, ratio in sorted(by_peer.items(), key=lambda item: item[1])))
+    if plot_path:
+        plot(ratios, f"{cpu_name()}, {context.get('num_cpus', '?')} CPUs: ours / fastest of zlib, libdeflate "
+             "and ISA-L (CRC-16: ISA-L's T10-DIF)", plot_path)
 
     if not speeds_too and not everything:
         return
