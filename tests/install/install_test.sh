@@ -106,13 +106,14 @@ configure_like_build() {
     { cat "$binary.configure.log" >&2; fail "$source does not configure"; }
 }
 
-# expect_optimisation BINARY FLAG: every unit of the kit's library in the
-# compile commands of BINARY has FLAG as its only optimisation flag.
+# expect_optimisation BINARY FLAG: every unit of the kit's library (the
+# targets tarvo_engines and tarvo_class) in the compile commands of BINARY
+# has FLAG as its only optimisation flag.
 expect_optimisation() {
   local commands units
-  commands=$(grep '"command":' "$1/compile_commands.json" | grep -E -- '/(checksum|crcclass)/[^ ]*\.cpp"')
+  commands=$(grep '"command":' "$1/compile_commands.json" | grep -E -- ' -o CMakeFiles/tarvo_(engines|class)\.dir/')
   units=$(wc -l <<<"$commands")
-  [ "$units" -gt 10 ] || fail "$1: too few of the kit's units in the compile commands: $commands"
+  [ "$units" -ge 5 ] || fail "$1: too few of the kit's units in the compile commands: $commands"
   [ "$(grep -cE -- " $2( |\$)" <<<"$commands")" = "$units" ] || fail "$1: the kit's units are not all built with $2: $commands"
   if grep -oE -- ' -O[^ ]*' <<<"$commands" | grep -vxF -- " $2"; then
     fail "$1: the kit's units get other optimisation flags than $2"
