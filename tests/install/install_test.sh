@@ -382,6 +382,8 @@ package-tools)
   # Without the tools that a .deb needs, cpack stops before packing and
   # names the Debian package to install; no .deb is left behind. PATH holds
   # every command of this machine but the one taken out.
+  require_tool file
+  require_tool dpkg-shlibdeps
   require_tool dpkg-deb
   if [ "$CROSSCOMPILING" = 1 ]; then
     echo "SKIP: the packages are made in native builds only" >&2
@@ -401,9 +403,9 @@ package-tools)
       >"$scratch/cpack.log" 2>&1; then
       fail "cpack made the packages without $tool: $(cat "$scratch/cpack.log")"
     fi
-    grep -qF "apt-get install --no-install-recommends $package" "$scratch/cpack.log" ||
+    grep -qE "^ *apt-get install --no-install-recommends $package\$" "$scratch/cpack.log" ||
       fail "without $tool, cpack does not name the package $package: $(cat "$scratch/cpack.log")"
-    if find "$scratch/packages" -name '*.deb' | grep .; then fail "a .deb made without $tool"; fi
+    if find "$scratch/packages" -name '*.deb' 2>/dev/null | grep .; then fail "a .deb made without $tool"; fi
   done
   # A dpkg-shlibdeps that finds nothing: the programs' package would have
   # no Depends: line, and is not made. The link to the real one goes
@@ -417,7 +419,7 @@ package-tools)
     fail "cpack made the packages with no Depends: $(cat "$scratch/cpack.log")"
   fi
   grep -q 'has no Depends: line' "$scratch/cpack.log" || fail "no word on the missing Depends: $(cat "$scratch/cpack.log")"
-  if find "$scratch/packages" -name 'tarvo_*.deb' | grep .; then fail "a tarvo .deb without Depends:"; fi
+  if find "$scratch/packages" -name 'tarvo_*.deb' 2>/dev/null | grep .; then fail "a tarvo .deb without Depends:"; fi
   ;;
 lintian)
   # The packages as a distribution takes them: built by the package preset
