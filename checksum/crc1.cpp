@@ -10,6 +10,7 @@
 #include "input_file.h"
 #include "output_status.h"
 #include "program_info.h"
+#include "usage_switch.h"
 
 #ifndef TARVO_HOMEPAGE
 #define TARVO_HOMEPAGE "https://tarvo.example.org/"
@@ -111,6 +112,11 @@ int main(int argc, char *argv[])
     if (argc <= 1) {
         print_usage();
         return finish(10);
+    }
+    // Windows' own way to ask, answered as -h is.
+    if (asks_for_usage()) {
+        print_usage();
+        return finish(16);
     }
 
     fp = update_crc32;

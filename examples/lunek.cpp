@@ -6,6 +6,7 @@
 #include "output_status.h"
 #include "program_info.h"
 #include "tarvo.h"
+#include "usage_switch.h"
 
 namespace {
 const char *const notice = TARVO_COPYRIGHT;
@@ -17,7 +18,8 @@ int main(int argc, char *argv[])
 
     print_message("lunek v0.1 - example application for TARVO class.\n");
     print_message("%s\n\n", notice);
-    if (argc <= 1) {
+    // On Windows `/?` asks for the usage text, as no path does.
+    if (argc <= 1 || asks_for_usage()) {
         print_message("usage : lunek file1 file2 ...\n\n");
         return 1;
     }

@@ -88,6 +88,8 @@ TEST_F(Tarvo, OptionsTextsStreamsAndStatuses)
         {{"-C"}, invalid, "", 255},
         {{"-x", "a.txt"}, invalid, "", 255},
         {{"-t"}, "\n", "", 0},
+        // Windows' usage switch; here `/?` is a path like any other.
+        {{"/?"}, "\n", open_error("/?"), 0},
     };
     for (const auto &c : cases) {
         const auto got = tarvo(c.args);

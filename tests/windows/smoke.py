@@ -72,6 +72,24 @@ def check_resources(name, exe):
     check(not any(s.startswith(".debug") for s in sections), f"{name}.exe has debug sections: {sections}")
 
 
+def check_zip_texts(build):
+    """The texts that go into the zip: Windows line ends throughout,
+    LICENSE.txt the whole license, README.txt the Windows section and the
+    pages of the three programs."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    texts = {}
+    for name in ("README.txt", "LICENSE.txt"):
+        with open(os.path.join(build, "windows", name), "rb") as f:
+            texts[name] = f.read()
+        check(texts[name].endswith(b"\r\n") and b"\n" not in texts[name].replace(b"\r\n", b"")
+              and b"\r" not in texts[name].replace(b"\r\n", b""), f"{name}: line ends other than CR LF")
+    with open(os.path.join(source, "LICENSE"), "rb") as f:
+        check(texts["LICENSE.txt"] == f.read().replace(b"\n", b"\r\n"), "LICENSE.txt is not LICENSE")
+    headings = [line for line in texts["README.txt"].split(b"\r\n") if line.startswith(b"##")]
+    check(headings == [b"## Windows", b"### tarvo", b"### lunek", b"### skavel"],
+          f"README.txt has the sections {headings}")
+
+
 VERSION = "0.2.2"
 COPYRIGHT = "Copyright (c) 2026 the tarvo developers, MIT License."
 
@@ -144,6 +162,7 @@ def main():
         run = lambda name, args, stdin=b"": wine.run(exe[name], args, work, stdin)
 
         tarvo_banner = b"tarvo v0.2.2 - check crc32 checksums.\r\n"
+        line_crc32 = lambda p: b"%08x\tCRC32 \t%s\r\n" % (zlib.crc32(files[p]), p.encode())
         for option, display, engine in (([], "CRC32", zlib.crc32), (["-2"], "CRC32", zlib.crc32),
                                         (["-a"], "ADLER32", zlib.adler32), (["-t"], "CRC16-CCITT", crc16)):
             line = lambda p: b"%08x\t%s \t%s\r\n" % (engine(files[p]), display.encode(), p.encode())
@@ -168,6 +187,14 @@ def main():
         check(out.startswith(b"usage : \r\n\ttarvo [-option]") and len(lines) == 16 and lines[-1] == b""
               and b"\n" not in out.replace(b"\r\n", b""), f"tarvo -h: output {out!r}")
         check(status == 16, f"tarvo -h: status {status}")
+        # `/?` alone asks for the usage text, as -h does; beside a path it
+        # is a path, which cannot open.
+        usage, usage_status = out, status
+        out, err, status = run("tarvo", ["/?"])
+        check(out == usage and status == usage_status, f"tarvo /?: status {status}, output {out!r}")
+        out, err, status = run("tarvo", ["check.txt", "/?"])
+        check(out == line_crc32("check.txt") + b"\r\n" and err.endswith(b"error : unable to open '/?'\r\n")
+              and status == 0, f"tarvo check.txt /?: status {status}, output {out!r}, standard error {err!r}")
         out, err, status = run("tarvo", ["-x"])
         check(out == b"\r\nInvalid parameter(s), type 'tarvo -h' for more information\r\n\r\n",
               f"tarvo -x: output {out!r}")
@@ -190,9 +217,10 @@ def main():
               and out.endswith(b"\r\n00000000\tnothing*\r\n")
               and err.endswith(b"\r\n%d object(s) total, finished.\r\n\r\n" % (len(text_files) + 1)),
               f"lunek *.txt: output {out!r}, standard error {err!r}")
-        out, err, status = run("lunek", [])
-        check(out == b"" and err.endswith(b"usage : lunek file1 file2 ...\r\n\r\n") and status == 1,
-              f"lunek: status {status}, output {out!r}, standard error {err!r}")
+        for args in ([], ["/?"]):
+            out, err, status = run("lunek", args)
+            check(out == b"" and err.endswith(b"\r\n\r\nusage : lunek file1 file2 ...\r\n\r\n") and status == 1,
+                  f"lunek {args}: status {status}, output {out!r}, standard error {err!r}")
 
         # The input line and what is left of it after the text stream's
         # translation and the line end's removal; a wildcard argument is
@@ -205,6 +233,7 @@ def main():
             check(out == expected, f"skavel <{stdin!r}: output {out!r}, expected {expected!r}")
             check(err == b"" and status == 0, f"skavel <{stdin!r}: status {status}, standard error {err!r}")
 
+    check_zip_texts(build)
     if failures:
         sys.exit(f"{len(failures)} check(s) failed")
     print("windows smoke test: all checks passed")
