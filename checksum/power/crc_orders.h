@@ -37,14 +37,10 @@ struct reflected_crc32 : folding::crc32 {
     static vector_u64 initial(std::uint32_t reg) { return vector_u64{reg, 0}; }
 
     // The block's first `tail` bytes, top-aligned, 128 bits ahead of the
-    // rest: its other bytes moved down, with the tail after them (from one
-    // load of the input's last 16 bytes).
+    // rest (vectors.h).
     static vector_u64 append(vector_u64 block, const unsigned char *end, std::size_t tail)
     {
-        const byte_shift down(tail);
-        const vector_u64 pushed_out = down.apply(zero, block);
-        const vector_u64 rest = vec_sel(down.apply(block, block), load(end - 16), as_u64(down.from_high));
-        return vector128::fold(pushed_out, vector128::broadcast(across<folding::crc32, 128>), rest);
+        return append_as_loaded(block, load(end - 16), tail, vector128::broadcast(fixed_multipliers<folding::crc32, 128>));
     }
 
     // T of degree below 96 in bits 0 to 95, reflected: T mod G, the
@@ -58,7 +54,7 @@ struct reflected_crc32 : folding::crc32 {
     // The low half (H) folded by 64 bits onto the high one, moved down.
     static std::uint32_t reduce(vector_u64 block)
     {
-        const vector_u64 across_half = {across<folding::crc32, 64>.low, 0};
+        const vector_u64 across_half = {fixed_multipliers<folding::crc32, 64>.low, 0};
         return barrett(multiply_sum(block, across_half) ^ vec_mergel(block, zero));
     }
 
@@ -98,10 +94,7 @@ struct augmented_crc16c : folding::crc16c {
     // first bytes lie at its top, and the tail enters at the bottom.
     static vector_u64 append(vector_u64 block, const unsigned char *end, std::size_t tail)
     {
-        const byte_shift up(16 - tail);
-        const vector_u64 pushed_out = up.apply(block, zero);
-        const vector_u64 rest = vec_sel(load(end - 16), up.apply(block, block), as_u64(up.from_high));
-        return vector128::fold(pushed_out, vector128::broadcast(across<folding::crc16c, 128>), rest);
+        return append_reversed(block, load(end - 16), tail, vector128::broadcast(fixed_multipliers<folding::crc16c, 128>));
     }
 
     // U of 64 bits in the low lane: U mod G. The quotient is the high half

@@ -61,10 +61,10 @@ struct vector128 {
     static vector fold(vector block, vector by, vector next) { return multiply_sum(block, by) ^ next; }
 };
 
-// The multipliers of a fold by `bits`, fixed at compile time (the
+// The multipliers of a CRC's fold by `bits`, fixed at compile time (the
 // derivation is a loop of that many steps).
 template <typename Order, unsigned bits>
-inline constexpr multipliers across = Order::fold_by(bits);
+inline constexpr multipliers fixed_multipliers = Order::fold_by(bits);
 
 // Byte k of a vector taken from byte k + shift of the 32 bytes of `low`
 // followed by `high`: the control of a shift by `shift` bytes (0 to 16)
@@ -80,6 +80,31 @@ struct byte_shift {
 
     vector_u64 apply(vector_u64 low, vector_u64 high) const { return as_u64(vec_perm(as_u8(low), as_u8(high), control)); }
 };
+
+// A folded block followed by the last `tail` bytes (1 to 15) of an input,
+// `last` its last 16 bytes loaded as the block was, with `by` the
+// multipliers of a fold by 128 bits. The block's first `tail` bytes are
+// pushed out, 128 bits ahead of the rest: its other bytes moved along, with
+// the tail after them.
+//
+// As loaded, the first bytes lie at the bottom and move down.
+inline vector_u64 append_as_loaded(vector_u64 block, vector_u64 last, std::size_t tail, vector_u64 by)
+{
+    const byte_shift down(tail);
+    const vector_u64 pushed_out = down.apply(zero, block);
+    const vector_u64 rest = vec_sel(down.apply(block, block), last, as_u64(down.from_high));
+    return vector128::fold(pushed_out, by, rest);
+}
+
+// Reversed, the first bytes lie at the top, and the tail enters at the
+// bottom.
+inline vector_u64 append_reversed(vector_u64 block, vector_u64 last, std::size_t tail, vector_u64 by)
+{
+    const byte_shift up(16 - tail);
+    const vector_u64 pushed_out = up.apply(block, zero);
+    const vector_u64 rest = vec_sel(last, up.apply(block, block), as_u64(up.from_high));
+    return vector128::fold(pushed_out, by, rest);
+}
 
 } // namespace
 

@@ -1,17 +1,23 @@
 #pragma once
 // The POWER fold driver: CRC folding with VPMSUMD over the vectors of
-// vectors.h and the CRC orders of crc_orders.h, for the unit of both CRCs.
-// Its words are those of the x86 and arm64 drivers:
+// vectors.h, for the unit of both CRCs (the orders of crc_orders.h) and the
+// unit of the CRC families (family_orders.h). Its words are those of the x86
+// and arm64 drivers:
 //   tier<lanes>               lanes blocks side by side, a stride of
 //                             16 * lanes bytes;
 //   fold_lanes<Order, Tier>   the input folded a stride at a time and the
 //                             lanes narrowed to one block;
 //   first_block<Order>        the first block taken as it is;
-//   fold_blocks<Order, Tier>  every whole block, into one;
-//   fold<Order, Tier>         a whole kernel (../fold_frame.h): short inputs,
-//                             fold_blocks, the tail appended, the block
-//                             reduced.
-// Internal linkage, as vectors.h.
+//   fold_blocks<Order, Tiers> every whole block, into one, with the tiers
+//                             given, widest first;
+//   fold<Order, Tiers>        a whole kernel of a CRC (../fold_frame.h):
+//                             short inputs, fold_blocks, the tail appended,
+//                             the block reduced;
+//   fold_family<Order, Tiers> the same for a family's register, from 4
+//                             bytes on (../crc_family.h).
+// The multipliers of each fold come from the order object: a CRC order
+// derives them at compile time, a family order reads them from its model's
+// constants (across, below). Internal linkage, as vectors.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,11 +43,47 @@ struct folded {
     std::size_t length;
 };
 
+// The multipliers of a fold by `bits` as VPMSUMD takes them: a family's
+// order reads them from its model's `constants` at run time (its
+// fold_by<bits>), a CRC's are derived from its polynomial at compile time.
+template <unsigned bits, typename Order>
+[[gnu::always_inline]] inline vector_u64 across(const Order &order)
+{
+    if constexpr (requires { order.constants; }) {
+        return vector128::broadcast(order.template fold_by<bits>());
+    } else {
+        (void)order;
+        return vector128::broadcast(fixed_multipliers<Order, bits>);
+    }
+}
+
+// The `count` sums from `first` on as one block. Up to eight, every sum is
+// moved at once onto the last, each by its own distance, so that the
+// products overlap; more, the first half is moved onto the second until
+// eight are left, as a family's constants have every distance up to 7
+// blocks but not all above.
+template <std::size_t first, std::size_t count, typename Order, std::size_t lanes>
+[[gnu::always_inline]] inline vector_u64 narrow(const Order &order, vector_u64 (&sum)[lanes])
+{
+    if constexpr (count > 8) {
+        constexpr std::size_t half = count / 2;
+        const vector_u64 by = across<static_cast<unsigned>(128 * half)>(order);
+        each_lane<half>([&](auto i) { sum[first + half + i.value] = vector128::fold(sum[first + i.value], by, sum[first + half + i.value]); });
+        return narrow<first + half, half>(order, sum);
+    } else {
+        vector_u64 block = sum[first + count - 1];
+        each_lane<count - 1>([&](auto i) {
+            block = vector128::fold(sum[first + i.value], across<static_cast<unsigned>(128 * (count - 1 - i.value))>(order), block);
+        });
+        return block;
+    }
+}
+
 // Folds the tier's lanes while a stride remains, `initial` entering the
-// first, and returns them as one block: every sum moved at once onto the
-// last, each by its own distance. The input must be a stride long at least.
+// first, and returns them as one block. The input must be a stride long at
+// least.
 template <typename Order, typename Tier>
-folded fold_lanes(vector_u64 initial, const unsigned char *data, std::size_t length)
+[[gnu::always_inline]] inline folded fold_lanes(const Order &order, vector_u64 initial, const unsigned char *data, std::size_t length)
 {
     constexpr std::size_t lanes = Tier::lanes, stride = Tier::stride;
     vector_u64 sum[lanes];
@@ -49,25 +91,21 @@ folded fold_lanes(vector_u64 initial, const unsigned char *data, std::size_t len
     sum[0] ^= initial;
     data += stride;
     length -= stride;
-    const vector_u64 across_stride = vector128::broadcast(across<Order, 8 * stride>);
+    const vector_u64 across_stride = across<8 * stride>(order);
     for (; length >= stride; data += stride, length -= stride)
         each_lane<lanes>([&](auto i) { sum[i.value] = vector128::fold(sum[i.value], across_stride, Order::load(data, 16 * i.value)); });
-    vector_u64 block = sum[lanes - 1];
-    each_lane<lanes - 1>([&](auto i) {
-        block = vector128::fold(sum[i.value], vector128::broadcast(across<Order, static_cast<unsigned>(128 * (lanes - 1 - i.value))>), block);
-    });
-    return {block, data, length};
+    return {narrow<0, lanes>(order, sum), data, length};
 }
 
 // `block` and the `count` whole blocks after it at `data` as one block: each
 // moved by its distance from the last in the same step, so that the
 // products overlap instead of waiting on each other.
 template <typename Order, std::size_t count>
-vector_u64 fold_onto_last(vector_u64 block, const unsigned char *data)
+vector_u64 fold_onto_last(const Order &order, vector_u64 block, const unsigned char *data)
 {
-    vector_u64 sum = vector128::fold(block, vector128::broadcast(across<Order, 128 * count>), Order::load(data, 16 * (count - 1)));
+    vector_u64 sum = vector128::fold(block, across<128 * count>(order), Order::load(data, 16 * (count - 1)));
     each_lane<count - 1>([&](auto i) {
-        sum = vector128::fold(Order::load(data, 16 * i.value), vector128::broadcast(across<Order, 128 * (count - 1 - i.value)>), sum);
+        sum = vector128::fold(Order::load(data, 16 * i.value), across<128 * (count - 1 - i.value)>(order), sum);
     });
     return sum;
 }
@@ -79,26 +117,45 @@ folded first_block(vector_u64 initial, const unsigned char *data, std::size_t le
     return {Order::load(data) ^ initial, data + 16, length - 16};
 }
 
-// Every whole block of an input of 16 bytes or more: the tier's lanes where
-// the input reaches its stride, then the blocks left three at a time, then
-// the one or two left. Leaves fewer than 16 bytes.
-template <typename Order, typename Tier>
-folded fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
+// Every whole block of an input of 16 bytes or more, `initial` entering the
+// first: the lanes of the widest tier whose stride the input reaches, then
+// the blocks left three at a time, then the one or two left. Leaves fewer
+// than 16 bytes.
+template <typename Order, typename... Tiers>
+[[gnu::always_inline]] inline folded fold_blocks(const Order &order, vector_u64 initial, const unsigned char *data, std::size_t length)
 {
-    folded f = length >= Tier::stride ? fold_lanes<Order, Tier>(Order::initial(state), data, length)
-                                      : first_block<Order>(Order::initial(state), data, length);
-    return fold_blocks_left(f, [](auto block, const unsigned char *at, auto count) {
-        return fold_onto_last<Order, decltype(count)::value>(block, at);
+    folded f{};
+    if (!((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(order, initial, data, length), true)) || ...))
+        f = first_block<Order>(initial, data, length);
+    return fold_blocks_left(f, [&](auto block, const unsigned char *at, auto count) {
+        return fold_onto_last<Order, decltype(count)::value>(order, block, at);
     });
 }
 
-// A whole kernel: the register `state` and `length` bytes at `data` to the
-// new register (../fold_frame.h).
-template <typename Order, typename Tier>
-std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
+// A whole kernel of a CRC: the register `state` and `length` bytes at `data`
+// to the new register (../fold_frame.h).
+template <typename Order, typename... Tiers>
+[[gnu::always_inline]] inline std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
     return fold_frame<Order>(state, data, length, [](std::uint32_t s, const unsigned char *d, std::size_t n)
-                                                      __attribute__((always_inline)) { return fold_blocks<Order, Tier>(s, d, n); });
+                                                      __attribute__((always_inline)) {
+                                                          return fold_blocks<Order, Tiers...>(Order{}, Order::initial(s), d, n);
+                                                      });
+}
+
+// A whole kernel of a family: the register `reg` in the family's 64-bit form
+// and `length` bytes at `data`, 4 or more (the order's short_input takes
+// those under 16), to the register after them.
+template <typename Order, typename... Tiers>
+[[gnu::always_inline]] inline std::uint64_t fold_family(const Order &order, std::uint64_t reg, const unsigned char *data,
+                                                        std::size_t length)
+{
+    if (length < 16)
+        return order.short_input(reg, data, length);
+    folded f = fold_blocks<Order, Tiers...>(order, Order::initial(reg), data, length);
+    if (f.length > 0)
+        f.block = order.append(f.block, f.data + f.length, f.length);
+    return order.reduce(f.block);
 }
 
 } // namespace
