@@ -31,6 +31,7 @@ namespace power {
 // kernel's ABI). Elsewhere nothing is assumed and the portable kernels run.
 enum hwcap2 : unsigned long {
     hwcap2_arch_2_07 = 1UL << 31,   // Power ISA 2.07 (POWER8): VSX on words and doublewords
+    hwcap2_arch_3_00 = 1UL << 23,   // Power ISA 3.0 (POWER9): LXV, LXVB16X and the rest
     hwcap2_vec_crypto = 1UL << 25,  // the vector crypto instructions, VPMSUMD among them
 };
 
@@ -45,6 +46,7 @@ inline bool has(unsigned long wanted)
 }
 
 inline bool has_vpmsum() { return has(hwcap2_arch_2_07 | hwcap2_vec_crypto); }
+inline bool has_power9_vpmsum() { return has(hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto); }
 inline bool has_power8_vector() { return has(hwcap2_arch_2_07); }
 
 // The kernels, of the form of ../dispatch.h. Both CRCs: folding with
@@ -53,20 +55,27 @@ inline bool has_power8_vector() { return has(hwcap2_arch_2_07); }
 kernel_function crc32_vpmsum, crc16c_vpmsum;
 kernel_function adler32_vsx;
 
-// The CRC families' folding kernels (../crc_family.h, crc_family_vpmsum.cpp).
+// The CRC families' folding kernels (../crc_family.h), both orders in one
+// unit for each: VPMSUMD on POWER8 (crc_family_vpmsum.cpp), and with the
+// loads of POWER9 (crc_family_vpmsum_power9.cpp).
+crc_family_function crc_reflected_vpmsum_power9, crc_normal_vpmsum_power9;
 crc_family_function crc_reflected_vpmsum, crc_normal_vpmsum;
 
 } // namespace power
 
 namespace architecture {
-// The CRC families, from 16 bytes on; below that, and without the vector
-// crypto category, the tables serve.
-inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM> crc_reflected{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_reflected_vpmsum, power::has_vpmsum, 16})
-}};
-inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM> crc_normal{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_normal_vpmsum, power::has_vpmsum, 16})
-}};
+// The CRC families, best first, each from 4 bytes on; below that, and
+// where none runs, the tables serve.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM_POWER9 + TARVO_KERNEL_CRC_FAMILY_VPMSUM>
+    crc_reflected{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM_POWER9, crc_family_kernel{"vpmsum-power9", power::crc_reflected_vpmsum_power9, power::has_power9_vpmsum, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_reflected_vpmsum, power::has_vpmsum, 4})
+    }};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM_POWER9 + TARVO_KERNEL_CRC_FAMILY_VPMSUM>
+    crc_normal{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM_POWER9, crc_family_kernel{"vpmsum-power9", power::crc_normal_vpmsum_power9, power::has_power9_vpmsum, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_normal_vpmsum, power::has_vpmsum, 4})
+    }};
 
 inline constexpr std::array crc32{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
