@@ -7,6 +7,10 @@
 //   broadcast(m)              the multipliers of a fold as `fold` takes them;
 //   fold(block, by, next)     block moved on by the distance of `by`, and
 //                             next added.
+// An order is a value: that of one CRC is empty, its multipliers constants
+// (a static constexpr fold_by); that of a CRC family (../crc_family.h)
+// holds its model's `constants`, read at run time, and gives the
+// multipliers of a fold by `distance` bits as fold_by<distance>().
 // Its words are those of the x86 driver:
 //   tier<lanes>               lanes blocks side by side, a stride of
 //                             16 * lanes bytes;
@@ -18,7 +22,10 @@
 //   fold_blocks<Order, Tiers> every whole block, into one;
 //   fold<Order, Tiers>        a whole kernel (fold_frame.h): short inputs,
 //                             fold_blocks, the tail appended, the block
-//                             reduced.
+//                             reduced;
+//   fold_family<Order, Tiers> a whole kernel of a family: inputs of 4 to 15
+//                             bytes (the engine cuts shorter ones) to the
+//                             order's short_input, the rest as fold does.
 // Internal linkage: each kernel unit keeps its own copy, built with its own
 // flags.
 
@@ -38,6 +45,23 @@ struct tier {
     static constexpr std::size_t lanes = lane_count, stride = 16 * lanes;
 };
 
+// A family's order: its multipliers come from its model at run time.
+template <typename Order>
+concept family_order = requires(const Order &order) { order.constants; };
+
+// The multipliers of a fold by `distance` bits, as the order has them.
+template <unsigned distance, typename Order>
+[[gnu::always_inline]] inline folding::multipliers multipliers_of(const Order &order)
+{
+    if constexpr (family_order<Order>) {
+        return order.template fold_by<distance>();
+    } else {
+        (void)order;
+        constexpr folding::multipliers by = Order::fold_by(distance);
+        return by;
+    }
+}
+
 // What is left of an input after its first bytes were folded into `block`.
 template <typename Order>
 struct folded {
@@ -50,21 +74,21 @@ struct folded {
 template <typename Order, std::size_t lanes>
 struct lanes_of {
     using vectors = typename Order::block_vector;
+    Order order;
     typename vectors::vector sum[lanes];
 
     // The first blocks, at `at`, `initial` XORed into the first.
-    lanes_of(typename vectors::vector initial, const unsigned char *at)
+    lanes_of(const Order &of, typename vectors::vector initial, const unsigned char *at) : order(of)
     {
-        each_lane<lanes>([&](auto i) { sum[i.value] = Order::load(at + 16 * i.value); });
+        each_lane<lanes>([&](auto i) { sum[i.value] = order.load(at + 16 * i.value); });
         sum[0] ^= initial;
     }
 
     // The next blocks, at `at`: each sum moved over them and added.
     void fold_in(const unsigned char *at)
     {
-        constexpr folding::multipliers across_lanes = Order::fold_by(128 * lanes);
-        const auto by = vectors::broadcast(across_lanes);
-        each_lane<lanes>([&](auto i) { sum[i.value] = vectors::fold(sum[i.value], by, Order::load(at + 16 * i.value)); });
+        const auto by = vectors::broadcast(multipliers_of<128 * lanes>(order));
+        each_lane<lanes>([&](auto i) { sum[i.value] = vectors::fold(sum[i.value], by, order.load(at + 16 * i.value)); });
     }
 
     // One block: every sum moved at once onto the last, each by its own
@@ -73,8 +97,8 @@ struct lanes_of {
     {
         typename vectors::vector block = sum[lanes - 1];
         each_lane<lanes - 1>([&](auto i) {
-            constexpr folding::multipliers onto_last = Order::fold_by(static_cast<unsigned>(128 * (lanes - 1 - i.value)));
-            block = vectors::fold(sum[i.value], vectors::broadcast(onto_last), block);
+            const auto by = vectors::broadcast(multipliers_of<static_cast<unsigned>(128 * (lanes - 1 - i.value))>(order));
+            block = vectors::fold(sum[i.value], by, block);
         });
         return block;
     }
@@ -83,9 +107,10 @@ struct lanes_of {
 // Folds the tier's lanes while a stride remains and returns them as one
 // block. The input must be a stride long at least.
 template <typename Order, typename Tier>
-folded<Order> fold_lanes(typename Order::block_vector::vector initial, const unsigned char *data, std::size_t length)
+folded<Order> fold_lanes(const Order &order, typename Order::block_vector::vector initial, const unsigned char *data,
+                         std::size_t length)
 {
-    lanes_of<Order, Tier::lanes> blocks(initial, data);
+    lanes_of<Order, Tier::lanes> blocks(order, initial, data);
     data += Tier::stride;
     length -= Tier::stride;
     for (; length >= Tier::stride; data += Tier::stride, length -= Tier::stride)
@@ -94,26 +119,26 @@ folded<Order> fold_lanes(typename Order::block_vector::vector initial, const uns
 }
 
 template <typename Order>
-folded<Order> first_block(typename Order::block_vector::vector initial, const unsigned char *data, std::size_t length)
+folded<Order> first_block(const Order &order, typename Order::block_vector::vector initial, const unsigned char *data,
+                          std::size_t length)
 {
-    return {Order::load(data) ^ initial, data + 16, length - 16};
+    return {order.load(data) ^ initial, data + 16, length - 16};
 }
 
 // Every whole 16-byte block of an input of 16 bytes or more: the widest
 // tier whose stride the input reaches, so that the products overlap, or the
 // first block as it is; then one block at a time. Leaves fewer than 16
-// bytes.
+// bytes. `state` is the register of the order's CRC or family.
 template <typename Order, typename... Tiers>
-folded<Order> fold_blocks(std::uint32_t state, const unsigned char *data, std::size_t length)
+folded<Order> fold_blocks(const Order &order, auto state, const unsigned char *data, std::size_t length)
 {
     using vectors = typename Order::block_vector;
-    const typename vectors::vector initial = Order::initial(state);
+    const typename vectors::vector initial = order.initial(state);
     folded<Order> f{};
-    if (!((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(initial, data, length), true)) || ...))
-        f = first_block<Order>(initial, data, length);
-    constexpr folding::multipliers across_block = Order::fold_by(128);
+    if (!((length >= Tiers::stride && (f = fold_lanes<Order, Tiers>(order, initial, data, length), true)) || ...))
+        f = first_block<Order>(order, initial, data, length);
     for (; f.length >= 16; f.data += 16, f.length -= 16)
-        f.block = vectors::fold(f.block, vectors::broadcast(across_block), Order::load(f.data));
+        f.block = vectors::fold(f.block, vectors::broadcast(multipliers_of<128>(order)), order.load(f.data));
     return f;
 }
 
@@ -123,7 +148,20 @@ template <typename Order, typename... Tiers>
 std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
 {
     return fold_frame<Order>(state, data, length, [](std::uint32_t s, const unsigned char *d, std::size_t n)
-                                                      __attribute__((always_inline)) { return fold_blocks<Order, Tiers...>(s, d, n); });
+                                                      __attribute__((always_inline)) { return fold_blocks<Order, Tiers...>(Order{}, s, d, n); });
+}
+
+// A whole kernel of a family: the register and `length` bytes at `data`,
+// fold_from or more (../crc_family.h), to the register after them.
+template <typename Order, typename... Tiers>
+std::uint64_t fold_family(const Order &order, std::uint64_t reg, const unsigned char *data, std::size_t length)
+{
+    if (length < 16)
+        return order.short_input(reg, data, length);
+    folded<Order> f = fold_blocks<Order, Tiers...>(order, reg, data, length);
+    if (f.length > 0)
+        f.block = order.append(f.block, f.data + f.length, f.length);
+    return order.reduce(f.block);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ std::uint32_t crc32_chunk(std::uint32_t reg, const unsigned char *data)
 {
     const unsigned char *chained = data + folded_bytes;
     three_registers r{0, 0, 0};
-    lanes_of<reflected_crc32, widest::lanes> blocks(reflected_crc32::initial(reg), data);
+    lanes_of<reflected_crc32, widest::lanes> blocks({}, reflected_crc32::initial(reg), data);
     advance_chains(r, chained, chained_bytes, 8 * words_per_pass);
     for (std::size_t pass = 1; pass < passes; ++pass) {
         blocks.fold_in(data + widest::stride * pass);

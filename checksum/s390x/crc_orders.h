@@ -40,19 +40,12 @@ struct reflected_crc32 : folding::crc32 {
     // XORed into the first four message bytes, the low 32 bits.
     static u8x16 initial(std::uint32_t reg) { return (u8x16)u64x2{0, reg}; }
 
-    // Lane i of the block holds message byte 15 - i. Moving the block on
-    // by t bytes, lane i takes lane i - t, the first t lanes, freed, take
-    // the tail reversed, and the block's last t lanes (its first t message
-    // bytes) are pushed out into the first t lanes of a block 128 bits
-    // ahead. One index, i - t mod 32, does all three.
+    // The block's first `tail` bytes, 128 bits ahead of the rest
+    // (vectors.h).
     static u8x16 append(u8x16 block, const unsigned char *end, std::size_t tail)
     {
-        const u8x16 from = lane_numbers - vec_splats(static_cast<unsigned char>(tail));
-        const u8x16 zero = vec_splats(static_cast<unsigned char>(0));
-        const u8x16 rest = vec_perm(block, vector128::reverse_bytes(load_length(end - tail, tail)), from);
-        const u8x16 pushed_out = vec_perm(zero, block, from);
         constexpr multipliers across_block = fold_by(128);
-        return vector128::fold(pushed_out, vector128::broadcast(across_block), rest);
+        return append_reversed(block, end, tail, vector128::broadcast(across_block));
     }
 
     // The block to the register (folding.h): H, the low 64 bits, times
@@ -99,18 +92,12 @@ struct augmented_crc16c : folding::crc16c {
         return (u8x16)multiply(reg, across_block);
     }
 
-    // Lane i of the block holds message byte i. Moving the block on by t
-    // bytes, lane i takes lane i + t, the last t lanes, freed, take the
-    // tail, and the block's first t lanes are pushed out into the last t
-    // lanes of a block 128 bits ahead. One index, i + t, does all three.
+    // The block's first `tail` bytes, 128 bits ahead of the rest
+    // (vectors.h).
     static u8x16 append(u8x16 block, const unsigned char *end, std::size_t tail)
     {
-        const u8x16 from = lane_numbers + vec_splats(static_cast<unsigned char>(tail));
-        const u8x16 zero = vec_splats(static_cast<unsigned char>(0));
-        const u8x16 rest = vec_perm(block, load_length(end - tail, tail), from);
-        const u8x16 pushed_out = vec_perm(zero, block, from);
         constexpr multipliers across_block = fold_by(128);
-        return vector128::fold(pushed_out, vector128::broadcast(across_block), rest);
+        return append_as_loaded(block, end, tail, vector128::broadcast(across_block));
     }
 
     // The block to the register B mod G (folding.h): the two 32-bit

@@ -53,6 +53,39 @@ struct vector128 {
     static vector fold(vector block, u64x2 by, vector next) { return vec_gfmsum_accum_128((u64x2)block, by, next); }
 };
 
+// A folded block followed by the last `tail` bytes (1 to 15) of an input
+// that ends at `end`, with `by` the multipliers of a fold by 128 bits. The
+// block's first `tail` message bytes are pushed out, 128 bits ahead of the
+// rest: its other bytes moved along, with the tail after them. VLL reads the
+// tail alone.
+//
+// Reversed (as a little-endian load has it), lane i of the block holds
+// message byte 15 - i. Moving the block on by t bytes, lane i takes lane
+// i - t, the first t lanes, freed, take the tail reversed, and the block's
+// last t lanes are pushed out into the first t lanes of a block 128 bits
+// ahead. One index, i - t mod 32, does all three.
+inline u8x16 append_reversed(u8x16 block, const unsigned char *end, std::size_t tail, u64x2 by)
+{
+    const u8x16 from = lane_numbers - vec_splats(static_cast<unsigned char>(tail));
+    const u8x16 zero = vec_splats(static_cast<unsigned char>(0));
+    const u8x16 rest = vec_perm(block, vector128::reverse_bytes(load_length(end - tail, tail)), from);
+    const u8x16 pushed_out = vec_perm(zero, block, from);
+    return vector128::fold(pushed_out, by, rest);
+}
+
+// As loaded, lane i of the block holds message byte i. Moving the block on
+// by t bytes, lane i takes lane i + t, the last t lanes, freed, take the
+// tail, and the block's first t lanes are pushed out into the last t lanes
+// of a block 128 bits ahead. One index, i + t, does all three.
+inline u8x16 append_as_loaded(u8x16 block, const unsigned char *end, std::size_t tail, u64x2 by)
+{
+    const u8x16 from = lane_numbers + vec_splats(static_cast<unsigned char>(tail));
+    const u8x16 zero = vec_splats(static_cast<unsigned char>(0));
+    const u8x16 rest = vec_perm(block, load_length(end - tail, tail), from);
+    const u8x16 pushed_out = vec_perm(zero, block, from);
+    return vector128::fold(pushed_out, by, rest);
+}
+
 inline std::uint32_t total(u32x4 v) { return v[0] + v[1] + v[2] + v[3]; }
 
 } // namespace
