@@ -41,19 +41,20 @@ inline bool has_vector() { return (getauxval(AT_HWCAP) & hwcap_vx) == hwcap_vx; 
 // once per run.
 kernel_function crc32_vgfm, crc16c_vgfm, adler32_vector;
 
-// The CRC families' folding kernels (../crc_family.h, crc_family_vgfm.cpp).
+// The CRC families' folding kernels (../crc_family.h), both orders in one
+// unit (crc_family_vgfm.cpp): VGFM, eight blocks side by side.
 crc_family_function crc_reflected_vgfm, crc_normal_vgfm;
 
 } // namespace s390x
 
 namespace architecture {
-// The CRC families, from 16 bytes on; below that, and without the vector
-// facility, the tables serve.
+// The CRC families, best first, each from 4 bytes on; below that, and
+// where none runs, the tables serve.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc_reflected{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_reflected_vgfm, s390x::has_vector, 16})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_reflected_vgfm, s390x::has_vector, 4})
 }};
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc_normal{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_normal_vgfm, s390x::has_vector, 16})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_normal_vgfm, s390x::has_vector, 4})
 }};
 
 inline constexpr std::array crc32{
