@@ -49,47 +49,66 @@ ARM64_KERNELS = [
     ("crc32 pmull-eor3, folding", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128,
      {"pmull": 16, "crc32x": 0}),
     ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, {"crc32x": 3}),
-    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c pmull", "arm64/crc_pmull.cpp", "arm64::crc16c_pmull", 128, {"pmull": 16}),
     ("crc16c pmull-eor3", "arm64/crc_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, {"pmull": 16}),
-    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
     ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, {"uaddw": 8}),
     ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128, {"udot": 16}),
-    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+    ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]
 
 # The 32-bit kernels, in Thumb-2 as the armhf compiler emits them.
 ARM32_KERNELS = [
     ("crc32 pmull", "arm32/crc_pmull.cpp", "arm32::crc32_pmull", 64, {"vmull.p64": 8}),
     ("crc32 crc32", "arm32/crc32_armv8.cpp", "arm32::crc32_armv8", 24, {"crc32w": 6}),
-    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c pmull", "arm32/crc_pmull.cpp", "arm32::crc16c_pmull", 64, {"vmull.p64": 8}),
-    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
     ("adler32 neon", "arm32/adler32_neon.cpp", "arm32::adler32_neon", 64, {"vaddw.u8": 8}),
-    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+    ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]
 
 # The little-endian POWER kernels. Adler-32's loop is in the run of its
 # unit, which GCC keeps out of line.
 POWER_KERNELS = [
     ("crc32 vpmsum", "power/crc_vpmsum.cpp", "power::crc32_vpmsum", 128, {"vpmsumd": 8}),
-    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c vpmsum", "power/crc_vpmsum.cpp", "power::crc16c_vpmsum", 128, {"vpmsumd": 8}),
-    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
     ("adler32 vsx", "power/adler32_vsx.cpp", "adler32_runs::totals sum_passes<4ul, 2ul>", 128, {"vmsumubm": 8}),
-    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+    ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]
 
 # The s390x kernels: the CRC-32 loop byte-reverses its blocks (VPERM),
 # the CRC-16 loop takes them as loaded.
 S390X_KERNELS = [
     ("crc32 vgfm", "s390x/crc_vgfm.cpp", "s390x::crc32_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
-    ("crc32 portable", "crc32.cpp", "crc32_kernels::portable", 16, None),
+    ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16c vgfm", "s390x/crc_vgfm.cpp", "s390x::crc16c_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
-    ("crc16c portable", "crc16c.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
     ("adler32 vector", "s390x/adler32_vector.cpp", "vector_step::run", 64, {"vsumb": 4}),
-    ("adler32 portable", "adler32.cpp", "adler32_kernels::portable", 32, None),
+    ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]
+
+# The CRC families' kernels on POWER, in the POWER8 and POWER9 units (the
+# POWER8 unit folds sixteen blocks a pass in the reflected order, eight in
+# the normal one), and on s390x (the reflected loop byte-reverses its
+# blocks), beside the portable family kernels, each list's first rows.
+FAMILY_PORTABLE = [(f"family {order} portable", "crc_family.cpp", f"crc_{order}_slice", 8, None)
+                   for order in ("reflected", "normal")]
+POWER_KERNELS = [
+    ("family reflected vpmsum-power9", "power/crc_family_vpmsum_power9.cpp", "power::crc_reflected_vpmsum_power9", 256,
+     {"vpmsumd": 16}),
+    ("family reflected vpmsum", "power/crc_family_vpmsum.cpp", "power::crc_reflected_vpmsum", 256, {"vpmsumd": 16}),
+    ("family normal vpmsum-power9", "power/crc_family_vpmsum_power9.cpp", "power::crc_normal_vpmsum_power9", 256,
+     {"vpmsumd": 16}),
+    ("family normal vpmsum", "power/crc_family_vpmsum.cpp", "power::crc_normal_vpmsum", 128, {"vpmsumd": 8}),
+] + FAMILY_PORTABLE + POWER_KERNELS
+S390X_KERNELS = [
+    ("family reflected vgfm", "s390x/crc_family_vgfm.cpp", "s390x::crc_reflected_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
+    ("family normal vgfm", "s390x/crc_family_vgfm.cpp", "s390x::crc_normal_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
+] + FAMILY_PORTABLE + S390X_KERNELS
 
 # For each target: its compiler, the flags that every unit of the engines
 # has before its own (only POWER has some), the flags of the units that name
@@ -156,7 +175,7 @@ def demangle(names):
 
 def function_body(asm, function, target):
     """The instruction lines of `function` (demangled name, no arguments,
-    no unnamed namespace), or of the function it hands over to by a tail
+    no unnamed namespace, nor tarvo::engines), or of the function it hands over to by a tail
     call."""
     lines = asm.splitlines()
     labels = [line[:-1] for line in lines if re.match(r"^[_A-Za-z][\w.$]*:$", line)]
@@ -167,7 +186,7 @@ def function_body(asm, function, target):
         return list(itertools.takewhile(lambda line: not line.startswith("\t.size"), lines[start + 1:]))
 
     for label in labels:
-        if names.get(label, "").replace("(anonymous namespace)::", "").split("(")[0] == function:
+        if names.get(label, "").replace("(anonymous namespace)::", "").removeprefix("tarvo::engines::").split("(")[0] == function:
             body = body_at(label)
             # A tail call may name its target with "@PLT" or, on 32-bit ARM, "(PLT)".
             calls = [re.split(r"[@(]", line.split()[1])[0] for line in body if re.match(target["tail_call"], line)]
