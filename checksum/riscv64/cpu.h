@@ -1,18 +1,18 @@
 #pragma once
-// The 64-bit RISC-V page: the run-time check that this CPU and its kernel
-// offer the vector extension, the kernels' entry points, each built in its
-// own unit with the flags CMakeLists.txt gives it, and the lists the
-// engines choose from, best first (../this_cpu.h). Contracts as in
-// ../kernels.h. A kernel whose unit the compiler could not build (its flags
-// refused) is left out of its list: TARVO_KERNEL_<unit> tells which were
-// built.
+// The 64-bit RISC-V page: the run-time checks that this CPU and its kernel
+// offer the vector extension and the bit manipulation that CRC folding
+// needs, the kernels' entry points, each built in its own unit with the
+// flags CMakeLists.txt gives it, and the lists the engines choose from,
+// best first (../this_cpu.h). Contracts as in ../kernels.h. A kernel whose
+// unit the compiler could not build (its flags refused) is left out of its
+// list: TARVO_KERNEL_<unit> tells which were built.
 //
-// Only what the auxiliary vector can tell is used: its HWCAP bits name the
-// single-letter extensions, V among them. Zbc, the carry-less
-// multiplication that CRC folding needs, has no bit there; Linux reports it
-// only through the riscv_hwprobe system call, which the emulator the tests
-// run under does not offer, so no CRC kernel is chosen on this processor
-// until that choice can be tested.
+// The auxiliary vector's HWCAP bits name the single-letter extensions, V
+// among them. Zbc, the carry-less multiplication, and Zbb have no bit
+// there: Linux reports them only through the riscv_hwprobe system call
+// (since Linux 6.4; Zbb since 6.5, Zbc since 6.8). Where that call fails,
+// as on older kernels and under qemu-user, or does not name both, the
+// folding kernels are not chosen.
 
 #include <array>
 #include <cstddef>
@@ -27,6 +27,7 @@
 #endif
 
 #include <sys/auxv.h>
+#include <unistd.h>
 
 namespace tarvo::engines {
 
@@ -42,16 +43,50 @@ enum hwcap : unsigned long {
 
 inline bool has_vector() { return (getauxval(AT_HWCAP) & hwcap_v) == hwcap_v; }
 
+// The riscv_hwprobe system call and the one key asked of it (<asm/hwprobe.h>,
+// fixed by the kernel's ABI; the system's headers may be older). It fills
+// in the value of each key it knows, and sets the key of any other to -1.
+namespace hwprobe {
+inline constexpr long system_call = 258;
+struct pair {
+    std::int64_t key;
+    std::uint64_t value;
+};
+inline constexpr std::int64_t ima_ext_0 = 4; // the extensions beyond IMA
+inline constexpr std::uint64_t ext_zbb = std::uint64_t{1} << 4, ext_zbc = std::uint64_t{1} << 7;
+} // namespace hwprobe
+
+// Zbc and Zbb on every processor of the system (no CPU set given). Through
+// the C library's syscall(), which a test library may stand in for.
+inline bool has_zbc_zbb()
+{
+    hwprobe::pair ask{hwprobe::ima_ext_0, 0};
+    if (syscall(hwprobe::system_call, &ask, std::size_t{1}, std::size_t{0}, nullptr, 0u) != 0 ||
+        ask.key != hwprobe::ima_ext_0)
+        return false;
+    constexpr std::uint64_t needed = hwprobe::ext_zbb | hwprobe::ext_zbc;
+    return (ask.value & needed) == needed;
+}
+
 // The kernels, of the form of ../dispatch.h. Adler-32: vector sums of
 // bytes in 16-bit and 32-bit lanes.
 kernel_function adler32_rvv;
 
+// The CRC families' folding kernels (../crc_family.h), both orders in one
+// unit: 128-bit blocks as pairs of words, multiplied with clmul and clmulh.
+crc_family_function crc_reflected_zbc, crc_normal_zbc;
+
 } // namespace riscv64
 
 namespace architecture {
-// No folding kernels of the CRC families here yet: any CRC takes the
-// portable tables (../crc_family.h).
-inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
+// The CRC families; where none runs, the tables serve. Each takes 4 bytes
+// or more.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_ZBC> crc_reflected{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_ZBC, crc_family_kernel{"zbc", riscv64::crc_reflected_zbc, riscv64::has_zbc_zbb, 4})
+}};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_ZBC> crc_normal{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_ZBC, crc_family_kernel{"zbc", riscv64::crc_normal_zbc, riscv64::has_zbc_zbb, 4})
+}};
 
 inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
 inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
