@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -314,6 +316,23 @@ TEST(CrcEngine, RunTimeModelRunsOnTheFoldingKernels)
     std::mt19937 random(29);
     const std::vector<unsigned char> data = random_bytes(random, 1000);
     EXPECT_EQ(engine.checksum(data.data(), data.size()), reference::crc(definition_of(made), data.data(), data.size()));
+}
+
+// The kernel each bit order's engines run, printed so that a run on an
+// emulated CPU model shows what that model got; TARVO_EXPECTED_FAMILY_KERNELS,
+// where set, is the choice expected of it (a kernel whose check failed
+// would fall back to the tables unnoticed otherwise).
+TEST(CrcEngine, ChoosesTheExpectedKernels)
+{
+    std::string choice;
+    for (const bool reflected : {true, false}) {
+        const tarvo::crc_engine engine({32, 0x04C11DB7, 0, reflected, reflected, 0});
+        choice += std::string(choice.empty() ? "" : ", ") + (reflected ? "reflected " : "normal ") + engine.kernel_name();
+    }
+    std::printf("chosen family kernels: %s\n", choice.c_str());
+    if (const char *expected = std::getenv("TARVO_EXPECTED_FAMILY_KERNELS")) {
+        EXPECT_EQ(choice, expected);
+    }
 }
 
 // The named functions: check values, defaults, chaining and combining.
