@@ -17,11 +17,13 @@
 // words only:
 //   short   4 to 7 bytes: the register and the message, moved into place
 //           as 128 bits, reduced (Barrett);
-//   head    the first 16 to 23 bytes (or all of an input of 8 to 22),
-//           right-aligned in 32 bytes with the register added to their
-//           first 8: two blocks, folded into one;
-//   lanes   `lanes` blocks side by side while a stride of 16 * lanes bytes
-//           remains, then each moved at once onto the last;
+//   head    the first 16 to 23 bytes, up to the boundary (or all of a
+//           shorter input of 8 bytes or more), right-aligned in 32 bytes
+//           with the register added to their first 8: two blocks, folded
+//           into one;
+//   lanes   four blocks side by side while a stride of 64 bytes remains
+//           (one assembly statement for each order, below), then each
+//           moved at once onto the last;
 //   blocks  those left, up to three at a time onto the last
 //           (fold_blocks_left, ../fold_frame.h);
 //   tail    the last 1 to 15 bytes appended: the block, with those bytes
@@ -90,6 +92,49 @@ inline std::uint64_t aligned_word(const unsigned char *at)
 
 inline void store_word(std::uint64_t word, unsigned char *at) { std::memcpy(at, &word, sizeof word); }
 
+// The loop over whole strides, one assembly statement for each order: GCC
+// cannot see the latency of an assembly statement, so its instruction
+// scheduling would place each sum right after the products it waits on.
+// Written for a processor that issues two instructions a cycle in order,
+// one of them on the pipe with the multiplier, each result ready three
+// cycles on (SiFive's 7 series): each cycle of a lane has a product or a
+// sum beside a load or a sum, and a lane's sums are finished in the next
+// lane's cycles (the last lane's in the next pass, or after the loop).
+//
+// A lane j with the sum L (low word) and H (high), the multipliers kl and
+// kh, the next block's words w1 (low) and w2 (high): c = clmulh(L, kl),
+// a = clmul(L, kl) into L, b = clmul(H, kh), d = clmulh(H, kh) into H.
+// Reflected, in five cycles: L ^= w1 and c ^= w2 in the lane's own, then
+// L ^= b and H ^= c in the next lane's. P is the lane's parity, for two
+// sets of temporaries, and Q that of q, the lane before.
+#define TARVO_ZBC_REFLECTED_LANE(j, q, P, Q, low_at, high_at, then)                                                   \
+    "clmulh %[c" #P "], %[L" #j "], %[kl]\n\t"                                                                        \
+    "ld %[d1], " #low_at "(%[p])\n\t"                                                                                 \
+    "clmul %[L" #j "], %[L" #j "], %[kl]\n\t"                                                                         \
+    "ld %[d2], " #high_at "(%[p])\n\t" then                                                                           \
+    "clmul %[b" #P "], %[H" #j "], %[kh]\n\t"                                                                         \
+    "xor %[L" #q "], %[L" #q "], %[b" #Q "]\n\t"                                                                      \
+    "clmulh %[H" #j "], %[H" #j "], %[kh]\n\t"                                                                        \
+    "xor %[H" #q "], %[H" #q "], %[c" #Q "]\n\t"                                                                      \
+    "xor %[L" #j "], %[L" #j "], %[d1]\n\t"                                                                           \
+    "xor %[c" #P "], %[c" #P "], %[d2]\n\t"
+
+// Normal, in six cycles, for the byte reversal (rev8) of the two words:
+// L ^= b in the lane's own; c ^= w2, L ^= w1 and H ^= c in the next lane's.
+#define TARVO_ZBC_NORMAL_LANE(j, q, P, Q, low_at, high_at, then)                                                      \
+    "clmulh %[c" #P "], %[L" #j "], %[kl]\n\t"                                                                        \
+    "ld %[d2" #P "], " #high_at "(%[p])\n\t"                                                                          \
+    "clmul %[L" #j "], %[L" #j "], %[kl]\n\t"                                                                         \
+    "ld %[d1" #P "], " #low_at "(%[p])\n\t" then                                                                      \
+    "clmul %[b], %[H" #j "], %[kh]\n\t"                                                                               \
+    "xor %[c" #Q "], %[c" #Q "], %[d2" #Q "]\n\t"                                                                     \
+    "clmulh %[H" #j "], %[H" #j "], %[kh]\n\t"                                                                        \
+    "rev8 %[d2" #P "], %[d2" #P "]\n\t"                                                                               \
+    "xor %[L" #q "], %[L" #q "], %[d1" #Q "]\n\t"                                                                     \
+    "rev8 %[d1" #P "], %[d1" #P "]\n\t"                                                                               \
+    "xor %[L" #j "], %[L" #j "], %[b]\n\t"                                                                            \
+    "xor %[H" #q "], %[H" #q "], %[c" #Q "]\n\t"
+
 // Reflected: the block as it lies, the first word low, bytes in the order
 // of the message bits.
 struct reflected_zbc {
@@ -103,6 +148,30 @@ struct reflected_zbc {
 
     // The register as the first 8 message bytes it is added to.
     static std::uint64_t as_bytes(std::uint64_t reg) { return reg; }
+
+    // The strides from `data` to `end` (one at least) folded into the four
+    // lanes (see TARVO_ZBC_REFLECTED_LANE).
+    static void fold_strides(halves (&sum)[4], folding::multipliers by, const unsigned char *data,
+                             const unsigned char *end)
+    {
+        std::uint64_t c0, c1, b0, b1, d1, d2;
+        __asm__("li %[b1], 0\n\t"
+                "li %[c1], 0\n"
+                ".Lfold_strides%=:\n\t"
+                TARVO_ZBC_REFLECTED_LANE(0, 3, 0, 1, 0, 8, "")
+                TARVO_ZBC_REFLECTED_LANE(1, 0, 1, 0, 16, 24, "")
+                TARVO_ZBC_REFLECTED_LANE(2, 1, 0, 1, 32, 40, "")
+                TARVO_ZBC_REFLECTED_LANE(3, 2, 1, 0, 48, 56, "addi %[p], %[p], 64\n\t")
+                "bne %[p], %[end], .Lfold_strides%=\n\t"
+                "xor %[L3], %[L3], %[b1]\n\t"
+                "xor %[H3], %[H3], %[c1]"
+                : [L0] "+r"(sum[0].low), [H0] "+r"(sum[0].high), [L1] "+r"(sum[1].low), [H1] "+r"(sum[1].high),
+                  [L2] "+r"(sum[2].low), [H2] "+r"(sum[2].high), [L3] "+r"(sum[3].low), [H3] "+r"(sum[3].high),
+                  [p] "+r"(data), [c0] "=&r"(c0), [c1] "=&r"(c1), [b0] "=&r"(b0), [b1] "=&r"(b1), [d1] "=&r"(d1),
+                  [d2] "=&r"(d2)
+                : [kl] "r"(by.low), [kh] "r"(by.high), [end] "r"(end)
+                : "memory");
+    }
 
     // T of 128 bits, T1 (its high half, reflected) the low word: T mod G'.
     static std::uint64_t barrett(halves t, const crc_fold_constants &k)
@@ -142,6 +211,31 @@ struct normal_zbc {
 
     static std::uint64_t as_bytes(std::uint64_t reg) { return __builtin_bswap64(reg); }
 
+    // As the reflected order's, each word byte-reversed (TARVO_ZBC_NORMAL_LANE).
+    static void fold_strides(halves (&sum)[4], folding::multipliers by, const unsigned char *data,
+                             const unsigned char *end)
+    {
+        std::uint64_t c0, c1, b, d10, d11, d20, d21;
+        __asm__("li %[c1], 0\n\t"
+                "li %[d11], 0\n\t"
+                "li %[d21], 0\n"
+                ".Lfold_strides%=:\n\t"
+                TARVO_ZBC_NORMAL_LANE(0, 3, 0, 1, 8, 0, "")
+                TARVO_ZBC_NORMAL_LANE(1, 0, 1, 0, 24, 16, "")
+                TARVO_ZBC_NORMAL_LANE(2, 1, 0, 1, 40, 32, "")
+                TARVO_ZBC_NORMAL_LANE(3, 2, 1, 0, 56, 48, "addi %[p], %[p], 64\n\t")
+                "bne %[p], %[end], .Lfold_strides%=\n\t"
+                "xor %[c1], %[c1], %[d21]\n\t"
+                "xor %[L3], %[L3], %[d11]\n\t"
+                "xor %[H3], %[H3], %[c1]"
+                : [L0] "+r"(sum[0].low), [H0] "+r"(sum[0].high), [L1] "+r"(sum[1].low), [H1] "+r"(sum[1].high),
+                  [L2] "+r"(sum[2].low), [H2] "+r"(sum[2].high), [L3] "+r"(sum[3].low), [H3] "+r"(sum[3].high),
+                  [p] "+r"(data), [c0] "=&r"(c0), [c1] "=&r"(c1), [b] "=&r"(b), [d10] "=&r"(d10), [d11] "=&r"(d11),
+                  [d20] "=&r"(d20), [d21] "=&r"(d21)
+                : [kl] "r"(by.low), [kh] "r"(by.high), [end] "r"(end)
+                : "memory");
+    }
+
     // T of 128 bits, T1 the high word: T mod G'.
     static std::uint64_t barrett(halves t, const crc_fold_constants &k)
     {
@@ -164,7 +258,7 @@ struct normal_zbc {
     }
 };
 
-// 32 bytes: zeros, then `count` bytes (16 to 32) of the message. Leading
+// 32 bytes: zeros, then 8 to 32 bytes of the message. Leading
 // zeros leave a CRC as it is, so the two blocks folded stand for those bytes.
 struct padded {
     alignas(16) unsigned char bytes[32] = {};
@@ -203,6 +297,7 @@ template <typename Order, std::size_t lanes>
 [[gnu::always_inline]] inline folded fold_lanes(halves b, const unsigned char *data, std::size_t length,
                                                 const crc_fold_constants &k)
 {
+    static_assert(lanes == 4, "the loops over whole strides are written for four lanes");
     constexpr std::size_t stride = 16 * lanes;
     // Every index is a constant (each_lane), so that the sums stay in
     // registers.
@@ -211,11 +306,15 @@ template <typename Order, std::size_t lanes>
     sum[0] = fold(b, fold_by<1>(k), sum[0]);
     data += stride;
     length -= stride;
-    const folding::multipliers across_stride = fold_by<lanes>(k);
-    for (; length >= stride; data += stride, length -= stride)
-        each_lane<lanes>([&](auto i) { sum[i.value] = fold(sum[i.value], across_stride, Order::load(data + 16 * i.value)); });
+    if (length >= stride) {
+        const unsigned char *end = data + length / stride * stride;
+        Order::fold_strides(sum, fold_by<lanes>(k), data, end);
+        data = end;
+        length %= stride;
+    }
     b = sum[lanes - 1];
-    each_lane<lanes - 1>([&](auto i) { b = fold(sum[i.value], fold_by<static_cast<unsigned>(lanes - 1 - i.value)>(k), b); });
+    each_lane<lanes - 1>(
+        [&](auto i) { b = fold(sum[i.value], fold_by<static_cast<unsigned>(lanes - 1 - i.value)>(k), b); });
     return {b, data, length};
 }
 
@@ -259,3 +358,6 @@ template <typename Order, std::size_t lanes>
 } // namespace
 
 } // namespace tarvo::engines
+
+#undef TARVO_ZBC_REFLECTED_LANE
+#undef TARVO_ZBC_NORMAL_LANE
