@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Speed estimates of the ARM kernels, 64-bit and 32-bit, and of the POWER
-and s390x kernels, without that hardware.
+"""Speed estimates of the ARM kernels, 64-bit and 32-bit, and of the POWER,
+s390x and 64-bit RISC-V kernels, without that hardware.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
 tarvo_add_kernel_unit line in the CMakeLists.txt under checksum/), takes the
@@ -10,16 +10,17 @@ llvm-mca estimates it, the instruction that loads the loop's busiest pipe,
 and the bound that pipe's throughput sets. The portable kernels are measured
 the same way.
 
-These are estimates of a model, not measurements. On an ARM, POWER or
-s390x machine, build with `cmake --workflow --preset default` and run
+These are estimates of a model, not measurements. On an ARM, POWER, s390x
+or RISC-V machine, build with `cmake --workflow --preset default` and run
 build/bin/engines_bench for real figures.
 
-Usage: bench/arm_mca.py [--target arm64|arm32|power|s390x] [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Usage: bench/arm_mca.py [--target arm64|arm32|power|s390x|riscv64] [--cpus apple-m1,cortex-a57,...] [--show-loops]
 Needs llvm-mca (Debian: llvm) and the target's cross compiler:
 aarch64-linux-gnu-g++ (g++-aarch64-linux-gnu) for arm64,
 arm-linux-gnueabihf-g++ (g++-arm-linux-gnueabihf) for arm32,
 powerpc64le-linux-gnu-g++ (g++-powerpc64le-linux-gnu) for power,
-s390x-linux-gnu-g++ (g++-s390x-linux-gnu) for s390x.
+s390x-linux-gnu-g++ (g++-s390x-linux-gnu) for s390x,
+riscv64-linux-gnu-g++ (g++-riscv64-linux-gnu) for riscv64.
 """
 
 import argparse
@@ -109,6 +110,15 @@ S390X_KERNELS = [
     ("family reflected vgfm", "s390x/crc_family_vgfm.cpp", "s390x::crc_reflected_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
     ("family normal vgfm", "s390x/crc_family_vgfm.cpp", "s390x::crc_normal_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
 ] + FAMILY_PORTABLE + S390X_KERNELS
+# The 64-bit RISC-V folding of the CRC families (Zbc), and the portable
+# kernel of the reflected order that it replaces; the normal order's calls
+# libgcc's byte reversal (__bswapdi2: RV64GC has none), which
+# llvm-mca cannot follow.
+RISCV64_KERNELS = [
+    ("crc reflected zbc", "riscv64/crc_family_zbc.cpp", "riscv64::crc_reflected_zbc", 64, {"clmul": 8, "clmulh": 8}),
+    ("crc normal zbc", "riscv64/crc_family_zbc.cpp", "riscv64::crc_normal_zbc", 64, {"clmul": 8, "clmulh": 8}),
+    ("crc reflected portable", "crc_family.cpp", "crc_reflected_slice", 8, None),
+]
 
 # For each target: its compiler, the flags that every unit of the engines
 # has before its own (only POWER has some), the flags of the units that name
@@ -123,7 +133,15 @@ S390X_KERNELS = [
 # closest to the POWER8 instructions the units are built for (pwr10 has a
 # model of its own in LLVM 14 too); a function that calls one other (BL)
 # and has no loop hands over to it, as a tail call does. s390x: z13, the
-# first with the vector facility, and z15.
+# first with the vector facility, and z15. 64-bit RISC-V: sifive-u74,
+# LLVM 14's SiFive-7 model (in order, two instructions a cycle, one pipe
+# with the multiplier), for which the Zbc loops are scheduled
+# (rocket-rv64, which issues one at a time, may be asked for with --cpus).
+# LLVM 14 has no data for Zbb or Zbc, so `stand_ins` names for each of
+# those instructions one that LLVM 14 places on the same pipe with the same
+# latency, as later LLVM's SiFive-7 model places them: clmul and clmulh as
+# mul and mulhu (the multiplier's pipe), rev8 as an ALU operation on
+# either pipe.
 ARM_BRANCH = r"b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z"
 TARGETS = {
     "arm64": dict(cxx="aarch64-linux-gnu-g++", portable_flags=["-march=armv8-a"], triple="aarch64",
@@ -138,6 +156,10 @@ TARGETS = {
     "s390x": dict(cxx="s390x-linux-gnu-g++", portable_flags=[], triple="s390x", attributes="",
                   cpus=["z13", "z15"], kernels=S390X_KERNELS, ret=r"^\tbr\t%r14", jump="j", tail_call=r"^\tjg\s+[_A-Za-z]",
                   branch=r"brctg?|j(?:e|ne|h|l|he|le|nh|nl|lh|o|no)|c[lg]{0,2}[ri]{0,2}j(?:e|ne|h|l|he|le|nh|nl|lh)"),
+    "riscv64": dict(cxx="riscv64-linux-gnu-g++", portable_flags=[], triple="riscv64", attributes="+m",
+                    cpus=["sifive-u74"], kernels=RISCV64_KERNELS, ret=r"^\t(jr\tra|ret)",
+                    jump="j", tail_call=r"^\ttail\s+[_A-Za-z]", branch=r"b(?:eq|ne|ltu?|geu?|gtu?|leu?)z?",
+                    stand_ins={"clmul": "mul\t{0}, {1}, {2}", "clmulh": "mulhu\t{0}, {1}, {2}", "rev8": "xori\t{0}, {1}, -1"}),
 }
 
 
@@ -175,8 +197,8 @@ def demangle(names):
 
 def function_body(asm, function, target):
     """The instruction lines of `function` (demangled name, no arguments,
-    no unnamed namespace, nor tarvo::engines), or of the function it hands over to by a tail
-    call."""
+    no unnamed namespace, inside the engines' namespace), or of the function
+    it hands over to by a tail call."""
     lines = asm.splitlines()
     labels = [line[:-1] for line in lines if re.match(r"^[_A-Za-z][\w.$]*:$", line)]
     names = demangle(labels)
@@ -186,7 +208,8 @@ def function_body(asm, function, target):
         return list(itertools.takewhile(lambda line: not line.startswith("\t.size"), lines[start + 1:]))
 
     for label in labels:
-        if names.get(label, "").replace("(anonymous namespace)::", "").removeprefix("tarvo::engines::").split("(")[0] == function:
+        name = names.get(label, "").replace("(anonymous namespace)::", "").split("(")[0]
+        if name.removeprefix("tarvo::engines::") == function:
             body = body_at(label)
             # A tail call may name its target with "@PLT" or, on 32-bit ARM, "(PLT)".
             calls = [re.split(r"[@(]", line.split()[1])[0] for line in body if re.match(target["tail_call"], line)]
@@ -237,9 +260,20 @@ def main_loop(body, key, target):
     return found[0]
 
 
+def stand_in(line, target):
+    """The instruction that llvm-mca is given for `line`: the same, or the
+    target's stand-in for an instruction that its models lack, its operands
+    put in place."""
+    cells = line.split(None, 1)
+    replacement = target.get("stand_ins", {}).get(cells[0]) if cells else None
+    if replacement is None:
+        return line
+    return "\t" + replacement.format(*(word.strip() for word in cells[1].split(",")))
+
+
 def mca(loop, cpu, target):
     with tempfile.NamedTemporaryFile("w", suffix=".s") as source:
-        source.write("\n".join(loop) + "\n")
+        source.write("\n".join(stand_in(line, target) for line in loop) + "\n")
         source.flush()
         attributes = [f"-mattr={target['attributes']}"] if target["attributes"] else []
         command = ["llvm-mca", f"-mtriple={target['triple']}", f"-mcpu={cpu}", *attributes,
