@@ -53,8 +53,11 @@ function(tarvo_add_kernel_unit source)
   # the unit's flags would not reach the link's code generation on every
   # processor (on RISC-V, GCC takes the link's -march for every function,
   # and assembly statements of the unit's extensions fail there), and its
-  # code could be inlined into code that runs on every CPU.
-  set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES COMPILE_OPTIONS "${flags};-fno-lto")
+  # code could be inlined into code that runs on every CPU. Nothing in a
+  # kernel throws: without exception tables (which a sanitizer's build
+  # gives some of them) the library needs no C++ run-time for them.
+  set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES
+    COMPILE_OPTIONS "${flags};-fno-lto;$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>:-fno-exceptions>")
   target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem}=1)
   if(TARVO_BUILD_TESTS)
     if(NOT TARGET tarvo_kernel_symbols)
