@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "arm64/block_tails.h"
 #include "arm64/short_loads.h"
 #include "folding.h"
 
@@ -34,20 +35,11 @@ struct augmented_crc16c_over : folding::crc16c {
     // R * x^128 mod G, folded into the low 32 bits of the first block.
     static uint8x16_t initial(std::uint32_t reg) { return vreinterpretq_u8_u64(Vectors::multiply(reg, ahead.at[16])); }
 
-    // Block times x^(8 tail) plus the tail spans more than 128 bits: the
-    // block's bytes move up by `tail` lanes, the tail fills the lanes freed
-    // below them (from one load of the input's last 16 bytes), and the
-    // block's top `tail` bytes, pushed out, stand for themselves times x^128
-    // and fold onto the rest. The lookup gives zero for an index past 15.
+    // Its blocks reversed (block_tails.h).
     static uint8x16_t append(uint8x16_t block, const unsigned char *end, std::size_t tail)
     {
-        const uint8x16_t shift = vdupq_n_u8(static_cast<std::uint8_t>(tail));
-        const uint8x16_t from = vsubq_u8(lane_numbers, shift);
-        const uint8x16_t moved = look_up(block, from);
-        const uint8x16_t pushed_out = look_up(block, vaddq_u8(from, vdupq_n_u8(16)));
-        const uint8x16_t rest = vbslq_u8(vcltq_u8(lane_numbers, shift), load(end - 16), moved);
         constexpr multipliers across_block = fold_by(128);
-        return Vectors::fold(pushed_out, Vectors::broadcast(across_block), rest);
+        return append_reversed<Vectors>(block, end, tail, Vectors::broadcast(across_block));
     }
 
     // U mod G for U of degree below 64 (see folding.h).

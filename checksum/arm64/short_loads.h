@@ -9,26 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "arm64/lanes.h"
 #include "little_endian.h"
 
 namespace tarvo::engines {
 
 namespace {
-
-const uint8x16_t lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-// Lane i of the result is lane index[i] of `table`, or zero where index[i]
-// is past 15: one TBL on 64-bit ARM; 32-bit ARM has VTBL alone, eight lanes
-// from a table of two halves, taken once for each half of the index.
-inline uint8x16_t look_up(uint8x16_t table, uint8x16_t index)
-{
-#if defined(__aarch64__)
-    return vqtbl1q_u8(table, index);
-#else
-    const uint8x8x2_t halves = {{vget_low_u8(table), vget_high_u8(table)}};
-    return vcombine_u8(vtbl2_u8(halves, vget_low_u8(index)), vtbl2_u8(halves, vget_high_u8(index)));
-#endif
-}
 
 // The `count` bytes (1 to 15) at `data` in the top lanes, the rest zero, from
 // two loads of the widest word that fits, overlapping in the middle.
