@@ -57,19 +57,20 @@ inline bool has_crc32() { return has_armv8(hwcap2_crc32); }
 // Adler-32: NEON pairwise and widening adds.
 kernel_function crc32_pmull, crc32_armv8, crc16c_pmull, adler32_neon;
 
-// The CRC families' folding kernels (../crc_family.h, crc_family_pmull.cpp).
+// The CRC families' folding kernels (../crc_family.h), both orders folded
+// with VMULL.P64 in one unit (crc_family_pmull.cpp).
 crc_family_function crc_reflected_pmull, crc_normal_pmull;
 
 } // namespace arm32
 
 namespace architecture {
-// The CRC families, from 16 bytes on; below that, and without NEON and
-// VMULL.P64, the tables serve.
+// The CRC families, from 4 bytes on; below that, and where the kernel
+// does not run, the tables serve.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_reflected{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm32::crc_reflected_pmull, arm32::has_pmull, 16})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm32::crc_reflected_pmull, arm32::has_pmull, 4})
 }};
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_normal{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm32::crc_normal_pmull, arm32::has_pmull, 16})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm32::crc_normal_pmull, arm32::has_pmull, 4})
 }};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.

@@ -1,21 +1,36 @@
 // The CRC families folded with VMULL.P64: any CRC of either bit order, its
-// constants from its model, with the orders of both ARM folders.
+// constants from its model, in the orders of the 64-bit ARM folder
+// (arm64/family_orders.h) over this folder's vectors.
 #include "arm32/cpu.h"
 #include "arm32/vectors.h"
-#include "arm64/family_fold.h"
+#include "arm64/family_orders.h"
+#include "block_fold.h"
 
 namespace tarvo::engines {
 
-std::uint64_t arm32::crc_reflected_pmull(const crc_fold_constants &constants, std::uint64_t reg,
-                                         const unsigned char *data, std::size_t length)
+namespace {
+
+// Four blocks side by side, as the CRC-32 and CRC-16 kernels fold
+// (crc_pmull.cpp): all stay in AArch32's sixteen vector registers.
+template <template <class> class Family>
+std::uint64_t family_fold(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
+                          std::size_t length)
 {
-    return family_block_fold<reflected_family_over<vector128>>(constants, reg, data, length);
+    return fold_family<Family<vector128>, tier<4>>({{constants}}, reg, data, length);
 }
 
-std::uint64_t arm32::crc_normal_pmull(const crc_fold_constants &constants, std::uint64_t reg,
-                                      const unsigned char *data, std::size_t length)
+} // namespace
+
+std::uint64_t arm32::crc_reflected_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
+                                         std::size_t length)
 {
-    return family_block_fold<normal_family_over<vector128>>(constants, reg, data, length);
+    return family_fold<reflected_family_over>(constants, reg, data, length);
+}
+
+std::uint64_t arm32::crc_normal_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
+                                      std::size_t length)
+{
+    return family_fold<normal_family_over>(constants, reg, data, length);
 }
 
 } // namespace tarvo::engines

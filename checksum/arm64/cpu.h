@@ -66,22 +66,27 @@ kernel_function crc32_pmull_eor3, crc32_pmull, crc32_armv8;
 kernel_function crc16c_pmull_eor3, crc16c_pmull;
 kernel_function adler32_dotprod, adler32_neon;
 
-// The CRC families' folding kernels (../crc_family.h, crc_family_pmull.cpp).
-crc_family_function crc_reflected_pmull, crc_normal_pmull;
+// The CRC families' folding kernels (../crc_family.h), both orders in one
+// unit for each level: PMULL (crc_family_pmull.cpp), and PMULL with EOR3
+// where SHA3 is present (crc_family_pmull_eor3.cpp).
+crc_family_function crc_reflected_pmull_eor3, crc_reflected_pmull;
+crc_family_function crc_normal_pmull_eor3, crc_normal_pmull;
 
 } // namespace arm64
 
 namespace architecture {
-// No folding kernels of the CRC families here yet: any CRC takes the
-// portable tables (../crc_family.h).
-// The CRC families, from 16 bytes on; below that, and where PMULL is
-// missing, the tables serve.
-inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_reflected{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_reflected_pmull, arm64::has_pmull, 16})
-}};
-inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_normal{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_normal_pmull, arm64::has_pmull, 16})
-}};
+// The CRC families, best first, each from 4 bytes on; below that, and
+// where none runs, the tables serve.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL_EOR3 + TARVO_KERNEL_CRC_FAMILY_PMULL>
+    crc_reflected{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL_EOR3, crc_family_kernel{"pmull-eor3", arm64::crc_reflected_pmull_eor3, arm64::has_pmull_eor3, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_reflected_pmull, arm64::has_pmull, 4})
+    }};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL_EOR3 + TARVO_KERNEL_CRC_FAMILY_PMULL>
+    crc_normal{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL_EOR3, crc_family_kernel{"pmull-eor3", arm64::crc_normal_pmull_eor3, arm64::has_pmull_eor3, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_normal_pmull, arm64::has_pmull, 4})
+    }};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
 inline constexpr std::array crc32{

@@ -1,21 +1,20 @@
-// The CRC families folded with PMULL: any CRC of either bit order, its
-// constants from its model.
+// The CRC families folded with PMULL: any CRC of either bit order,
+// its constants from its model.
 #include "arm64/cpu.h"
-#include "arm64/family_fold.h"
-#include "arm64/vectors.h"
+#include "arm64/family_kernels.h"
 
 namespace tarvo::engines {
 
 std::uint64_t arm64::crc_reflected_pmull(const crc_fold_constants &constants, std::uint64_t reg,
-                                         const unsigned char *data, std::size_t length)
+                                        const unsigned char *data, std::size_t length)
 {
-    return family_block_fold<reflected_family_over<vector128>>(constants, reg, data, length);
+    return family_fold<reflected_family_over>(constants, reg, data, length);
 }
 
-std::uint64_t arm64::crc_normal_pmull(const crc_fold_constants &constants, std::uint64_t reg,
-                                      const unsigned char *data, std::size_t length)
+std::uint64_t arm64::crc_normal_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
+                                     std::size_t length)
 {
-    return family_block_fold<normal_family_over<vector128>>(constants, reg, data, length);
+    return family_fold<normal_family_over>(constants, reg, data, length);
 }
 
 } // namespace tarvo::engines
