@@ -110,6 +110,16 @@ S390X_KERNELS = [
     ("family reflected vgfm", "s390x/crc_family_vgfm.cpp", "s390x::crc_reflected_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
     ("family normal vgfm", "s390x/crc_family_vgfm.cpp", "s390x::crc_normal_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
 ] + FAMILY_PORTABLE + S390X_KERNELS
+# The CRC families' kernels on ARM: eight blocks a pass on arm64, with PMULL
+# and with PMULL and EOR3, four on arm32.
+ARM64_KERNELS = [
+    (f"family {order} {level}", f"arm64/crc_family_{unit}.cpp", f"arm64::crc_{order}_{unit}", 128, {"pmull": 16})
+    for order in ("reflected", "normal") for level, unit in (("pmull-eor3", "pmull_eor3"), ("pmull", "pmull"))
+] + FAMILY_PORTABLE + ARM64_KERNELS
+ARM32_KERNELS = [
+    (f"family {order} pmull", "arm32/crc_family_pmull.cpp", f"arm32::crc_{order}_pmull", 64, {"vmull.p64": 8})
+    for order in ("reflected", "normal")
+] + FAMILY_PORTABLE + ARM32_KERNELS
 # The 64-bit RISC-V folding of the CRC families (Zbc), and the portable
 # kernel of the reflected order that it replaces; the normal order's calls
 # libgcc's byte reversal (__bswapdi2: RV64GC has none), which
