@@ -13,8 +13,15 @@
 //   CRC-32/BZIP2     an engine              ISA-L crc32_ieee
 //   a model made at run time, of each bit order, against tarvo::crc32
 //
+// and the functions of tarvo/checksum.h that libtarvo gives its callers:
+//
+//   CRC-32           tarvo::crc32           zlib, libdeflate, ISA-L crc32_gzip_refl
+//   Adler-32         tarvo::adler32         zlib, libdeflate
+//   CRC-16           tarvo::crc16           ISA-L crc16_t10dif (the same
+//                                           width and bit order)
+//
 // The peers are measured where their development files are installed
-// (Debian: libisal-dev, liblzma-dev).
+// (Debian: zlib1g-dev, libdeflate-dev, libisal-dev, liblzma-dev).
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +42,12 @@
 #endif
 #ifdef BENCH_HAVE_LZMA
 #include <lzma.h>
+#endif
+#ifdef BENCH_HAVE_ZLIB
+#include <zlib.h>
+#endif
+#ifdef BENCH_HAVE_LIBDEFLATE
+#include <libdeflate.h>
 #endif
 
 namespace {
@@ -148,6 +161,40 @@ std::uint64_t crc32(std::uint64_t crc, const unsigned char *bytes, std::size_t l
     return tarvo::crc32(bytes, length, static_cast<std::uint32_t>(crc));
 }
 
+std::uint64_t adler32(std::uint64_t adler, const unsigned char *bytes, std::size_t length)
+{
+    return tarvo::adler32(bytes, length, static_cast<std::uint32_t>(adler));
+}
+
+std::uint64_t crc16(std::uint64_t crc, const unsigned char *bytes, std::size_t length)
+{
+    return tarvo::crc16(bytes, length, static_cast<std::uint32_t>(crc));
+}
+
+#ifdef BENCH_HAVE_ZLIB
+std::uint64_t zlib_crc32(std::uint64_t crc, const unsigned char *bytes, std::size_t length)
+{
+    return crc32_z(static_cast<uLong>(crc), bytes, length);
+}
+
+std::uint64_t zlib_adler32(std::uint64_t adler, const unsigned char *bytes, std::size_t length)
+{
+    return adler32_z(static_cast<uLong>(adler), bytes, length);
+}
+#endif
+
+#ifdef BENCH_HAVE_LIBDEFLATE
+std::uint64_t libdeflate_crc32_of(std::uint64_t crc, const unsigned char *bytes, std::size_t length)
+{
+    return libdeflate_crc32(static_cast<std::uint32_t>(crc), bytes, length);
+}
+
+std::uint64_t libdeflate_adler32_of(std::uint64_t adler, const unsigned char *bytes, std::size_t length)
+{
+    return libdeflate_adler32(static_cast<std::uint32_t>(adler), bytes, length);
+}
+#endif
+
 #ifdef BENCH_HAVE_ISAL
 // ISA-L's functions take and give the register, not inverted (the
 // finished CRC where the final XOR is zero); a call chains from the last.
@@ -175,6 +222,11 @@ std::uint64_t isal_crc32_ieee(std::uint64_t crc, const unsigned char *bytes, std
 {
     return crc32_ieee(static_cast<std::uint32_t>(crc), bytes, length);
 }
+
+std::uint64_t isal_crc32_gzip_refl(std::uint64_t crc, const unsigned char *bytes, std::size_t length)
+{
+    return crc32_gzip_refl(static_cast<std::uint32_t>(crc), bytes, length);
+}
 #endif
 
 #ifdef BENCH_HAVE_LZMA
@@ -191,7 +243,7 @@ struct contest {
 
 std::vector<contest> contests()
 {
-    std::vector<contest> all(7);
+    std::vector<contest> all(10);
     all[0].ours = entry{"crc32c", crc32c, 0};
     all[1].ours = entry{"crc64-xz", crc64_xz, 0};
     all[2].ours = entry{"crc64-ecma-182", with_engine<ecma_182>, 0};
@@ -203,12 +255,25 @@ std::vector<contest> contests()
     all[6].ours = entry{"made-normal", with_engine<made_normal>, 0};
     all[5].peers.push_back(entry{"tarvo-crc32", crc32, 0});
     all[6].peers.push_back(entry{"tarvo-crc32", crc32, 0});
+    all[7].ours = entry{"crc32", crc32, 0};
+    all[8].ours = entry{"adler32", adler32, 1};
+    all[9].ours = entry{"crc16", crc16, 0x1D0F};
+#ifdef BENCH_HAVE_ZLIB
+    all[7].peers.push_back(entry{"zlib", zlib_crc32, 0});
+    all[8].peers.push_back(entry{"zlib", zlib_adler32, 1});
+#endif
+#ifdef BENCH_HAVE_LIBDEFLATE
+    all[7].peers.push_back(entry{"libdeflate", libdeflate_crc32_of, 0});
+    all[8].peers.push_back(entry{"libdeflate", libdeflate_adler32_of, 1});
+#endif
 #ifdef BENCH_HAVE_ISAL
     all[0].peers.push_back(entry{"isal-crc32_iscsi", isal_crc32_iscsi, 0xFFFFFFFF});
     all[1].peers.push_back(entry{"isal-crc64_ecma_refl", isal_crc64_ecma_refl, 0});
     all[2].peers.push_back(entry{"isal-crc64_ecma_norm", isal_crc64_ecma_norm, 0});
     all[3].peers.push_back(entry{"isal-crc16_t10dif", isal_crc16_t10dif, 0});
     all[4].peers.push_back(entry{"isal-crc32_ieee", isal_crc32_ieee, 0xFFFFFFFF});
+    all[7].peers.push_back(entry{"isal-crc32_gzip_refl", isal_crc32_gzip_refl, 0});
+    all[9].peers.push_back(entry{"isal-crc16_t10dif", isal_crc16_t10dif, 0});
 #endif
 #ifdef BENCH_HAVE_LZMA
     all[1].peers.push_back(entry{"lzma_crc64", liblzma_crc64, 0});
