@@ -68,12 +68,15 @@ inline void add_bytes(sums &s, const unsigned char *data, std::size_t length)
 }
 
 // The state after `length` more bytes one at a time, reduced: the plain
-// form, for inputs too short for a step.
+// form, for inputs too short for a step, under 16 bytes. A stays below
+// twice the modulus (65535 + 15 * 255), so one subtraction reduces it.
 inline std::uint32_t sum_bytes(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
     sums s{adler & 0xFFFF, adler >> 16};
     add_bytes(s, data, length);
-    return (s.b % modulus) << 16 | s.a % modulus;
+    static_assert(0xFFFF + 15 * 0xFF < 2 * modulus);
+    const std::uint32_t a = s.a >= modulus ? s.a - modulus : s.a;
+    return (s.b % modulus) << 16 | a;
 }
 
 // A whole kernel from its step `Step`, made once per call (its constructor
