@@ -36,8 +36,10 @@ namespace tarvo::engines {
 //   barrett_quotient, barrett_generator, generator_odd  the constants of
 //                    the last reduction, 128 to 64 bits.
 // The distances are those of the x86 kernels: every lane onto the last, for
-// 8 lanes of 1, 2 and 4 blocks, and the strides of each.
-inline constexpr unsigned fold_distances[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32};
+// 8 lanes of 1, 2 and 4 blocks, and the strides of each. Internal linkage,
+// as fold_index below: a kernel unit must define no name whose copy code
+// for every CPU could take.
+constexpr unsigned fold_distances[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32};
 struct crc_fold_constants {
     folding::multipliers by_blocks[std::size(fold_distances)];
     std::uint64_t reduce;
@@ -45,6 +47,7 @@ struct crc_fold_constants {
 };
 
 // The index in by_blocks of a fold by `blocks` 128-bit blocks.
+namespace {
 constexpr std::size_t fold_index(unsigned blocks)
 {
     std::size_t i = 0;
@@ -52,6 +55,7 @@ constexpr std::size_t fold_index(unsigned blocks)
         ++i;
     return i;
 }
+} // namespace
 
 // A folding kernel of one family: the register after `length` bytes at
 // `data`, `length` at least its entry's `from`.
