@@ -42,7 +42,7 @@
 #include "crc32.h"
 #include "folding.h"
 #include "kernels.h"
-#include "random_bytes.h"
+#include "paired_turns.h"
 #include "reference.h"
 
 #ifdef BENCH_HAVE_MULTIPLIER_LIMIT
@@ -72,30 +72,8 @@ namespace {
 // pays the same call.
 using checksum = std::uint32_t (*)(std::uint32_t, const unsigned char *, std::size_t);
 
-constexpr std::size_t sizes[] = {1,    8,    15,   16,   31,   63,   64,   127,   255,  256,
-                                 511,  1000, 1024, 4095, 4096, 8191, 8192, 65536, 1 << 20};
-constexpr std::size_t buffer_bytes = (2 << 20) + 64;
-
-const std::vector<unsigned char> &data()
-{
-    static const std::vector<unsigned char> bytes = [] {
-        std::mt19937 random(1);
-        return random_bytes(random, buffer_bytes);
-    }();
-    return bytes;
-}
-
-// Up to 64 calls of `size` bytes over 256 KiB or less, apart from each
-// other, each 1 to 15 bytes past a 16-byte boundary.
-std::vector<const unsigned char *> unaligned_starts(std::size_t size)
-{
-    const std::size_t spacing = (size + 64) / 16 * 16;
-    const std::size_t calls = std::clamp<std::size_t>((256 << 10) / spacing, 1, 64);
-    std::vector<const unsigned char *> starts;
-    for (std::size_t i = 0; i < calls; ++i)
-        starts.push_back(data().data() + i * spacing + 1 + i * 5 % 15);
-    return starts;
-}
+using paired_turns::sizes;
+using paired_turns::unaligned_starts;
 
 // Chained calls carry the running value from one to the next; independent
 // ones each compute a whole checksum from the initial value, with `whole`,
@@ -173,32 +151,13 @@ struct entry {
     }
 };
 
-// Ours and a peer in turns, each turn long enough (50 us) for the clock to
-// be exact; which goes first alternates, so that neither always follows the
-// other. The counter "ratio" is the median of peer time / our time.
+// Ours and a peer in turns over the same calls (paired_turns.h).
 void pair(benchmark::State &state, const entry &ours, const entry &peer, std::size_t size, bool chained)
 {
     const auto starts = unaligned_starts(size);
-    ours.time(size, chained, starts, 1); // warm both, and the data
-    const double once = std::max(peer.time(size, chained, starts, 1), ours.time(size, chained, starts, 1));
-    const auto repeat = static_cast<std::size_t>(std::clamp(50e3 / std::max(once, 1.0), 1.0, 1e6));
-    std::vector<double> ratios;
-    bool ours_first = true;
-    for (auto _ : state) {
-        double our_time = 0, peer_time = 0;
-        if (ours_first) {
-            our_time = ours.time(size, chained, starts, repeat);
-            peer_time = peer.time(size, chained, starts, repeat);
-        } else {
-            peer_time = peer.time(size, chained, starts, repeat);
-            our_time = ours.time(size, chained, starts, repeat);
-        }
-        ours_first = !ours_first;
-        ratios.push_back(peer_time / our_time);
-    }
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-    state.counters["ratio"] = ratios[ratios.size() / 2];
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * repeat * starts.size() * size));
+    paired_turns::run(
+        state, [&](std::size_t repeat) { return ours.time(size, chained, starts, repeat); },
+        [&](std::size_t repeat) { return peer.time(size, chained, starts, repeat); }, starts.size() * size);
 }
 
 void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::span<const kernel> kernels,
