@@ -55,6 +55,19 @@ constexpr std::size_t fold_index(unsigned blocks)
         ++i;
     return i;
 }
+// What a fold driver's order of a family holds: its model's constants, and
+// the multipliers of a fold by `distance` bits (whole blocks) from them.
+struct family_multipliers {
+    const crc_fold_constants &constants;
+
+    template <unsigned distance>
+    folding::multipliers fold_by() const
+    {
+        static_assert(distance % 128 == 0);
+        constexpr std::size_t at = fold_index(distance / 128);
+        return constants.by_blocks[at];
+    }
+};
 } // namespace
 
 // A folding kernel of one family: the register after `length` bytes at

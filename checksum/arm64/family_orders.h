@@ -41,17 +41,8 @@ namespace {
 inline uint8x16_t low_word(std::uint64_t word) { return vreinterpretq_u8_u64(vcombine_u64(vcreate_u64(word), vcreate_u64(0))); }
 
 template <class Vectors>
-struct family_constants {
+struct family_constants : family_multipliers {
     using block_vector = Vectors;
-    const crc_fold_constants &constants;
-
-    template <unsigned distance>
-    folding::multipliers fold_by() const
-    {
-        static_assert(distance % 128 == 0);
-        constexpr std::size_t at = fold_index(distance / 128);
-        return constants.by_blocks[at];
-    }
 
     uint64x2_t across_block() const { return Vectors::broadcast(fold_by<128>()); }
 };

@@ -19,23 +19,9 @@ namespace tarvo::engines {
 
 namespace {
 
-// The constants of one model, and the multipliers of a fold by `distance`
-// bits from them, for the driver.
-struct family_constants {
-    const crc_fold_constants &constants;
-
-    template <unsigned distance>
-    multipliers fold_by() const
-    {
-        static_assert(distance % 128 == 0);
-        constexpr std::size_t at = fold_index(distance / 128);
-        return constants.by_blocks[at];
-    }
-};
-
 // Reflected: blocks as they lie in memory, the register XORed into the
 // first eight bytes, the low lane.
-struct reflected_family : family_constants {
+struct reflected_family : family_multipliers {
     static vector_u64 load(const unsigned char *at, std::size_t offset = 0) { return vector128::load(at, offset); }
 
     static vector_u64 initial(std::uint64_t reg) { return vector_u64{reg, 0}; }
@@ -76,7 +62,7 @@ struct reflected_family : family_constants {
 
 // Normal: each block with its bytes reversed, the register XORed into the
 // first eight bytes, which land in the high lane.
-struct normal_family : family_constants {
+struct normal_family : family_multipliers {
     static vector_u64 load(const unsigned char *at, std::size_t offset = 0) { return vector128::load_reversed(at, offset); }
 
     static vector_u64 initial(std::uint64_t reg) { return vector_u64{0, reg}; }

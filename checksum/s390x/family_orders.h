@@ -23,19 +23,9 @@ namespace tarvo::engines {
 
 namespace {
 
-// The constants of one model, and the multipliers of a fold by `distance`
-// bits from them, for the driver.
-struct family_constants {
+// The constants of one model (../crc_family.h), over this folder's vectors.
+struct family_constants : family_multipliers {
     using block_vector = vector128;
-    const crc_fold_constants &constants;
-
-    template <unsigned distance>
-    multipliers fold_by() const
-    {
-        static_assert(distance % 128 == 0);
-        constexpr std::size_t at = fold_index(distance / 128);
-        return constants.by_blocks[at];
-    }
 };
 
 // Reflected: a block as a little-endian load has it, its bytes reversed in
