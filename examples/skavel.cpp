@@ -29,6 +29,17 @@ namespace {
 
 enum class reading { done, failed, out_of_memory };
 
+// One byte of standard input, without taking the stream's lock for each:
+// only this thread reads it.
+int next_byte()
+{
+#ifdef _WIN32
+    return _getc_nolock(stdin);
+#else
+    return getc_unlocked(stdin);
+#endif
+}
+
 // Reads the first line of standard input, however long, with its line feed.
 // A zero byte would end the string anyway, so reading stops there: the rest
 // of the input, endless as /dev/zero may be, is left unread.
@@ -36,7 +47,7 @@ reading read_line(std::string &line)
 {
     try {
         int c;
-        while ((c = getchar()) != EOF && c != '\0') {
+        while ((c = next_byte()) != EOF && c != '\0') {
             line.push_back(static_cast<char>(c));
             if (c == '\n')
                 break;
