@@ -505,11 +505,14 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
         {"-a", tarvo_line(v.adler32, "ADLER32", "large")},
         {"-t", tarvo_line(v.crc16, "CRC16-CCITT", "large")},
     };
+    long tarvo_peak = 0;
     for (const auto &[option, line] : cases) {
         const auto got = tarvo({option, "large"});
         EXPECT_EQ(got.standard_output, line + "\n") << option;
         EXPECT_EQ(got.standard_error, tarvo_banner) << option;
         EXPECT_EQ(got.exit_status, 0) << option;
+        if (option == "-2")
+            tarvo_peak = got.peak_memory_kib;
     }
     // The class reads it in its own pieces and must agree.
     const auto got = lunek({"large"});
@@ -519,7 +522,7 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
     // Memory does not grow with the size of a file: the peak for 4 GiB is
     // that for a few bytes, give or take a little slack.
     dir.write("small", head);
-    const std::pair<long, long> peaks[] = {{tarvo({"-2", "small"}).peak_memory_kib, tarvo({"-2", "large"}).peak_memory_kib},
+    const std::pair<long, long> peaks[] = {{tarvo({"-2", "small"}).peak_memory_kib, tarvo_peak},
                                            {lunek({"small"}).peak_memory_kib, got.peak_memory_kib}};
     for (const auto &[small, large] : peaks)
         EXPECT_LE(large, small + 512) << "small file " << small << " KiB, large file " << large << " KiB";
