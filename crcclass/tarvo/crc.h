@@ -314,51 +314,38 @@ TARVO_EXPORT std::uint32_t crc32c_combine(std::uint32_t crc_a, std::uint32_t crc
 TARVO_EXPORT std::uint64_t crc64_nvme_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) noexcept;
 TARVO_EXPORT std::uint64_t crc64_xz_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) noexcept;
 
+namespace detail {
+// A named CRC over a string, continuing from the finished CRC `crc`: a bit
+// at a time from its parameters in a constant expression, else by `run`.
+template <typename Value>
+constexpr Value named_crc(const crc_parameters &p, Value (*run)(const void *, std::size_t, Value) noexcept, Value crc,
+                          std::string_view bytes) noexcept
+{
+    if (constant_evaluation())
+        return static_cast<Value>(crc_bits(p, bytes, crc_register(p, crc)));
+    return run(bytes.data(), bytes.size(), crc);
+}
+} // namespace detail
+
 // The same over a string, usable in constant expressions, and continuing
 // from `crc` with the CRC first (see crc_engine::checksum): a call
 // crc32c(s, s.size()) does not compile.
-constexpr std::uint32_t crc32c(std::string_view bytes) noexcept
-{
-    if (detail::constant_evaluation())
-        return static_cast<std::uint32_t>(crc(catalogue::crc_32_iscsi, bytes));
-    return crc32c(bytes.data(), bytes.size());
-}
-
 constexpr std::uint32_t crc32c(std::uint32_t crc, std::string_view bytes) noexcept
 {
-    if (detail::constant_evaluation())
-        return static_cast<std::uint32_t>(
-            detail::crc_bits(catalogue::crc_32_iscsi, bytes, detail::crc_register(catalogue::crc_32_iscsi, crc)));
-    return crc32c(bytes.data(), bytes.size(), crc);
+    return detail::named_crc<std::uint32_t>(catalogue::crc_32_iscsi, crc32c, crc, bytes);
 }
-
-constexpr std::uint64_t crc64_nvme(std::string_view bytes) noexcept
-{
-    if (detail::constant_evaluation())
-        return crc(catalogue::crc_64_nvme, bytes);
-    return crc64_nvme(bytes.data(), bytes.size());
-}
-
 constexpr std::uint64_t crc64_nvme(std::uint64_t crc, std::string_view bytes) noexcept
 {
-    if (detail::constant_evaluation())
-        return detail::crc_bits(catalogue::crc_64_nvme, bytes, detail::crc_register(catalogue::crc_64_nvme, crc));
-    return crc64_nvme(bytes.data(), bytes.size(), crc);
+    return detail::named_crc<std::uint64_t>(catalogue::crc_64_nvme, crc64_nvme, crc, bytes);
 }
-
-constexpr std::uint64_t crc64_xz(std::string_view bytes) noexcept
-{
-    if (detail::constant_evaluation())
-        return crc(catalogue::crc_64_xz, bytes);
-    return crc64_xz(bytes.data(), bytes.size());
-}
-
 constexpr std::uint64_t crc64_xz(std::uint64_t crc, std::string_view bytes) noexcept
 {
-    if (detail::constant_evaluation())
-        return detail::crc_bits(catalogue::crc_64_xz, bytes, detail::crc_register(catalogue::crc_64_xz, crc));
-    return crc64_xz(bytes.data(), bytes.size(), crc);
+    return detail::named_crc<std::uint64_t>(catalogue::crc_64_xz, crc64_xz, crc, bytes);
 }
+// 0, the CRC of no bytes, as the default of the forms above.
+constexpr std::uint32_t crc32c(std::string_view bytes) noexcept { return crc32c(0, bytes); }
+constexpr std::uint64_t crc64_nvme(std::string_view bytes) noexcept { return crc64_nvme(0, bytes); }
+constexpr std::uint64_t crc64_xz(std::string_view bytes) noexcept { return crc64_xz(0, bytes); }
 
 #if __cplusplus >= 202002L
 inline std::uint32_t crc32c(std::span<const std::byte> bytes) noexcept { return crc32c(bytes.data(), bytes.size()); }
