@@ -206,6 +206,23 @@ TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
         }
 }
 
+// From 16 KiB on a kernel may take the bytes before the first aligned block
+// on their own, ahead of the first run: runs of 0xFF at every offset from a
+// 64-byte boundary, from the largest states, show a head block or a first
+// run that comes out wrong or grows past its bound.
+TEST_P(KernelTest, RunsOfOnesAtEveryAlignmentFrom16KiB)
+{
+    const auto &[e, k] = GetParam();
+    const std::vector<unsigned char> ones(64 + 16384 + 5553, 0xFF);
+    for (std::size_t offset = 0; offset < 64; ++offset)
+        for (std::size_t length : {std::size_t{16384}, std::size_t{16384 + 5553}})
+            for (std::uint32_t state : {0u, e->value_mask, e->value_mask - 1}) {
+                const unsigned char *start = ones.data() + offset;
+                ASSERT_EQ(k.run(state, start, length), e->kernel_oracle(start, length, state))
+                    << "offset " << offset << " length " << length << " state " << std::hex << state;
+            }
+}
+
 // Blocks of 0xFF between blocks of zeros, of every vector width: the
 // weighted sums that a vector kernel keeps in 16 bits are at their most
 // positive where the bytes of one place in a pass are all 0xFF and at their

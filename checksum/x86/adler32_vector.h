@@ -122,10 +122,15 @@ struct vector_step {
         return {bytes_sum, sum_lanes(earlier), sum_lanes(weighted) + static_cast<std::uint32_t>(centre) * bytes_sum};
     }
 
-    static adler32_runs::totals run(const unsigned char *at, std::size_t bytes)
+    // The totals of one block `head` (zero for none: it adds nothing) and
+    // then of the whole blocks of `bytes` at `at`. The head comes first, so
+    // its sums count before every later vector; its products are widened at
+    // once, outside the 16-bit sums of the passes.
+    static adler32_runs::totals run(const unsigned char *at, std::size_t bytes, vector head)
     {
         const vector first_w = constant(first_weights.at), second_w = constant(second_weights.at);
-        vector sum = Vectors::zero(), earlier_pairs = sum, dots = sum;
+        vector sum = Vectors::group_sums(head), earlier_pairs = Vectors::zero();
+        vector dots = Vectors::widen(Vectors::dot(head, second_w));
         // One pair: its group sums, and its products in 16 bits.
         const auto pair = [&](vector first, vector second) {
             earlier_pairs = Vectors::add32(earlier_pairs, sum);
@@ -160,14 +165,47 @@ struct vector_step {
         return gather(sum, earlier, dots);
     }
 
+    static adler32_runs::totals run(const unsigned char *at, std::size_t bytes)
+    {
+        return run(at, bytes, Vectors::zero());
+    }
+
+    // 1 to V - 1 bytes at the top of a block, zero below.
+    static vector partial(const unsigned char *at, std::size_t bytes) { return Vectors::last(at, bytes); }
+
     static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
     {
-        const vector v = Vectors::last(at, bytes);
+        const vector v = partial(at, bytes);
         const adler32_runs::totals t = gather(Vectors::group_sums(v), Vectors::zero(),
                                               Vectors::widen(Vectors::dot(v, constant(second_weights.at))));
         adler32_runs::add_totals(s, bytes, block_bytes, t);
     }
 };
+
+// A whole kernel from the step `Step` (a vector_step), as
+// adler32_runs::sum_runs, but from `aligned_from` bytes on with every block
+// of the runs at a multiple of its size: a load that crosses a 64-byte line
+// costs two. The bytes before the first such boundary go at the top of a
+// block of their own, zero below, taken first in the first run, as if the
+// input began at the boundary below them with that many zeros; a zero byte
+// leaves A as it is and adds A to B, so B gives that back beforehand.
+template <class Step, std::size_t aligned_from>
+std::uint32_t aligned_runs(std::uint32_t adler, const unsigned char *data, std::size_t length)
+{
+    using namespace adler32_runs;
+    constexpr std::size_t block = Step::block_bytes;
+    static_assert(aligned_from >= 2 * block && longest_run >= 2 * block);
+    const std::size_t zeros = reinterpret_cast<std::uintptr_t>(data) % block;
+    if (length < aligned_from || zeros == 0)
+        return sum_runs<Step>(adler, data, length);
+    sums s{(adler & 0xFFFF) % modulus, (adler >> 16) % modulus};
+    s.b = (s.b + static_cast<std::uint32_t>(zeros) * (modulus - s.a)) % modulus;
+    const std::size_t head = block - zeros, rest = length - head;
+    // The head block and whole blocks after it, longest_run at most.
+    const std::size_t run = (rest < longest_run - block ? rest : longest_run - block) / block * block;
+    add_totals(s, run + block, block, Step::run(data + head, run, Step::partial(data, head)));
+    return sum_runs<Step>((s.b % modulus) << 16 | s.a % modulus, data + head + run, rest - run);
+}
 
 } // namespace
 
