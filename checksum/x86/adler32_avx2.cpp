@@ -11,6 +11,7 @@ struct avx2_vectors {
     using type = __m256i;
     static type load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
     static type zero() { return _mm256_setzero_si256(); }
+    static type add64(type a, type b) { return _mm256_add_epi64(a, b); }
     static type add32(type a, type b) { return _mm256_add_epi32(a, b); }
     static type add16(type a, type b) { return _mm256_add_epi16(a, b); }
     static type group_sums(type v) { return _mm256_sad_epu8(v, _mm256_setzero_si256()); }
@@ -42,7 +43,7 @@ constexpr std::size_t aligned_from = 16384;
 
 std::uint32_t x86::adler32_avx2(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
-    return aligned_runs<vector_step<avx2_vectors>, aligned_from>(adler, data, length);
+    return vector_runs<vector_step<avx2_vectors>, aligned_from>(adler, data, length);
 }
 
 } // namespace tarvo::engines

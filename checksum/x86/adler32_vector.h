@@ -1,8 +1,9 @@
 #pragma once
-// What the x86 Adler-32 units share beside the frame of ../adler32_runs.h:
-// the sums of a vector's lanes, and the step of the SSSE3 and AVX2 units at
-// either width. Included after their target flags are set (SSSE3 at least),
-// with internal linkage so that each unit keeps its own copy.
+// What the x86 Adler-32 units share: the sums of a vector's lanes, the step
+// of the SSSE3 and AVX2 units at either width, and their frame, which runs
+// longer between reductions than that of ../adler32_runs.h. Included after
+// their target flags are set (SSSE3 at least), with internal linkage so that
+// each unit keeps its own copy.
 
 #include <immintrin.h>
 
@@ -22,12 +23,52 @@ std::uint32_t sum_lanes(__m128i v)
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
 }
 
+// The sum of the 64-bit lanes (through memory on 32-bit x86, which has no
+// 64-bit move from a vector).
+inline std::uint64_t sum_wide_lanes(__m128i v)
+{
+#ifdef __x86_64__
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(v, _mm_unpackhi_epi64(v, v))));
+#else
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), v);
+    return lanes[0] + lanes[1];
+#endif
+}
+
 #ifdef __AVX2__
 std::uint32_t sum_lanes(__m256i v)
 {
     return sum_lanes(_mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
 }
+
+inline std::uint64_t sum_wide_lanes(__m256i v)
+{
+    return sum_wide_lanes(_mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
 #endif
+
+// What a run of whole blocks gathers (see ../adler32_runs.h), the sums of
+// the blocks before each block in 64 bits, and the two sums of a state
+// between runs, unreduced, in 64 bits: the runs of the vector step are
+// longer than 32-bit sums allow.
+struct wide_totals {
+    std::uint32_t sums;
+    std::uint64_t earlier_sums;
+    std::uint32_t weighted;
+};
+
+struct wide_sums {
+    std::uint64_t a, b;
+};
+
+// The sums after `bytes` more bytes in blocks of `block_bytes` whose
+// totals are `t`.
+inline void add_totals(wide_sums &s, std::size_t bytes, std::size_t block_bytes, wide_totals t)
+{
+    s.b += bytes * s.a + block_bytes * t.earlier_sums + t.weighted;
+    s.a += t.sums;
+}
 
 // A vector's worth of constants, as a plain array: std::array's accessors
 // would be functions with external linkage, built with the unit's flags.
@@ -40,7 +81,8 @@ struct constants {
 // operations of one width by `Vectors`:
 //   type                         the vector, of V bytes
 //   load(at)                     V bytes from anywhere
-//   add32(a, b), add16(a, b)     lane sums in 32 and 16 bits
+//   add64(a, b), add32(a, b),    lane sums in 64, 32 and 16 bits
+//   add16(a, b)
 //   group_sums(v)                the sums of each group of 8 bytes, in the
 //                                low 32 bits of its 64-bit lane (PSADBW)
 //   dot(v, weights)              the bytes times signed byte weights, two
@@ -62,6 +104,12 @@ struct constants {
 // both signs, are small enough for several pairs to be added in 16 bits
 // before they are widened. Per vector that is one load, one group sum, one
 // dot product and under three additions and widenings.
+//
+// The group sums and the sums before each pair are added in 64-bit lanes,
+// which no run fills. The products are widened into 32-bit lanes, whose sum
+// is only taken modulo 2^32, which is exact while the weighted bytes of a
+// run, 255 (V + 1) / 2 at most per byte, stay below 2^32: the runs go up to
+// `longest_run`, where that bound is far off.
 template <class Vectors>
 struct vector_step {
     using vector = typename Vectors::type;
@@ -101,6 +149,10 @@ struct vector_step {
     static constexpr std::size_t pairs_per_pass = 0x7FFF / most_reach < 4 ? 0x7FFF / most_reach : 4;
     static_assert(pairs_per_pass >= 1);
 
+    // The bytes of a run, the head block included (see vector_runs below).
+    static constexpr std::size_t longest_run = 65536;
+    static_assert(longest_run % block_bytes == 0 && 255 * std::uint64_t{longest_run} * (block_bytes + 1) / 2 <= 0xFFFFFFFF);
+
     // The weight of each group for the groups after it, in 64-bit lanes.
     static constexpr constants<std::uint32_t, 2 * groups> make_group_weights()
     {
@@ -114,27 +166,30 @@ struct vector_step {
     static vector constant(const void *at) { return Vectors::load(static_cast<const unsigned char *>(at)); }
 
     // The totals from the lanes: the dot products, the groups' weights for
-    // their sums, and the centre for every byte.
-    static adler32_runs::totals gather(vector sum, vector earlier, vector dots)
+    // their sums (each product below 2^32, the lane's sum being at most
+    // 255 * 8 per block), and the centre for every byte.
+    static_assert(255 * 8 * std::uint64_t{longest_run / block_bytes} * 8 * (groups - 1) <= 0xFFFFFFFF);
+    static wide_totals gather(vector sum, vector earlier, vector dots)
     {
-        const std::uint32_t bytes_sum = sum_lanes(sum);
+        const std::uint32_t bytes_sum = static_cast<std::uint32_t>(sum_wide_lanes(sum));
         const vector weighted = Vectors::add32(dots, Vectors::times_groups(sum, constant(group_weights.at)));
-        return {bytes_sum, sum_lanes(earlier), sum_lanes(weighted) + static_cast<std::uint32_t>(centre) * bytes_sum};
+        return {bytes_sum, sum_wide_lanes(earlier),
+                sum_lanes(weighted) + static_cast<std::uint32_t>(centre) * bytes_sum};
     }
 
     // The totals of one block `head` (zero for none: it adds nothing) and
     // then of the whole blocks of `bytes` at `at`. The head comes first, so
     // its sums count before every later vector; its products are widened at
     // once, outside the 16-bit sums of the passes.
-    static adler32_runs::totals run(const unsigned char *at, std::size_t bytes, vector head)
+    static wide_totals run(const unsigned char *at, std::size_t bytes, vector head)
     {
         const vector first_w = constant(first_weights.at), second_w = constant(second_weights.at);
         vector sum = Vectors::group_sums(head), earlier_pairs = Vectors::zero();
         vector dots = Vectors::widen(Vectors::dot(head, second_w));
         // One pair: its group sums, and its products in 16 bits.
         const auto pair = [&](vector first, vector second) {
-            earlier_pairs = Vectors::add32(earlier_pairs, sum);
-            sum = Vectors::add32(sum, Vectors::add32(Vectors::group_sums(first), Vectors::group_sums(second)));
+            earlier_pairs = Vectors::add64(earlier_pairs, sum);
+            sum = Vectors::add64(sum, Vectors::add64(Vectors::group_sums(first), Vectors::group_sums(second)));
             return Vectors::add16(Vectors::dot(first, first_w), Vectors::dot(second, second_w));
         };
         std::size_t vectors = bytes / block_bytes;
@@ -155,56 +210,69 @@ struct vector_step {
         for (; vectors >= 2; vectors -= 2, at += 2 * block_bytes)
             dots = Vectors::add32(dots, Vectors::widen(pair(Vectors::load(at), Vectors::load(at + block_bytes))));
         // Counted in vectors, the sums before each pair count twice.
-        vector earlier = Vectors::add32(earlier_pairs, earlier_pairs);
+        vector earlier = Vectors::add64(earlier_pairs, earlier_pairs);
         if (vectors % 2 != 0) { // one vector after the pairs
             const vector single = Vectors::load(at);
-            earlier = Vectors::add32(earlier, sum);
-            sum = Vectors::add32(sum, Vectors::group_sums(single));
+            earlier = Vectors::add64(earlier, sum);
+            sum = Vectors::add64(sum, Vectors::group_sums(single));
             dots = Vectors::add32(dots, Vectors::widen(Vectors::dot(single, second_w)));
         }
         return gather(sum, earlier, dots);
     }
 
-    static adler32_runs::totals run(const unsigned char *at, std::size_t bytes)
-    {
-        return run(at, bytes, Vectors::zero());
-    }
-
     // 1 to V - 1 bytes at the top of a block, zero below.
     static vector partial(const unsigned char *at, std::size_t bytes) { return Vectors::last(at, bytes); }
 
-    static void last(adler32_runs::sums &s, const unsigned char *, const unsigned char *at, std::size_t bytes)
+    // Adds the last 1 to V - 1 bytes at `at` to the sums.
+    static void last(wide_sums &s, const unsigned char *at, std::size_t bytes)
     {
         const vector v = partial(at, bytes);
-        const adler32_runs::totals t = gather(Vectors::group_sums(v), Vectors::zero(),
-                                              Vectors::widen(Vectors::dot(v, constant(second_weights.at))));
-        adler32_runs::add_totals(s, bytes, block_bytes, t);
+        add_totals(s, bytes, block_bytes,
+                   gather(Vectors::group_sums(v), Vectors::zero(), Vectors::widen(Vectors::dot(v, constant(second_weights.at)))));
     }
 };
 
-// A whole kernel from the step `Step` (a vector_step), as
-// adler32_runs::sum_runs, but from `aligned_from` bytes on with every block
-// of the runs at a multiple of its size: a load that crosses a 64-byte line
-// costs two. The bytes before the first such boundary go at the top of a
-// block of their own, zero below, taken first in the first run, as if the
-// input began at the boundary below them with that many zeros; a zero byte
-// leaves A as it is and adds A to B, so B gives that back beforehand.
+// A whole kernel from the step `Step` (a vector_step): runs of whole blocks,
+// each reduced once, then the last bytes. From `aligned_from` bytes on,
+// every block of the runs lies at a multiple of its size, since a load that
+// crosses a 64-byte line costs two: the bytes before the first such
+// boundary go at the top of a block of their own, zero below, taken first in
+// the first run, as if the input began at the boundary below them with that
+// many zeros. A zero byte leaves A as it is and adds A to B, so B gives that
+// back beforehand.
 template <class Step, std::size_t aligned_from>
-std::uint32_t aligned_runs(std::uint32_t adler, const unsigned char *data, std::size_t length)
+std::uint32_t vector_runs(std::uint32_t adler, const unsigned char *data, std::size_t length)
 {
-    using namespace adler32_runs;
+    using adler32_runs::modulus;
     constexpr std::size_t block = Step::block_bytes;
-    static_assert(aligned_from >= 2 * block && longest_run >= 2 * block);
-    const std::size_t zeros = reinterpret_cast<std::uintptr_t>(data) % block;
-    if (length < aligned_from || zeros == 0)
-        return sum_runs<Step>(adler, data, length);
-    sums s{(adler & 0xFFFF) % modulus, (adler >> 16) % modulus};
-    s.b = (s.b + static_cast<std::uint32_t>(zeros) * (modulus - s.a)) % modulus;
-    const std::size_t head = block - zeros, rest = length - head;
-    // The head block and whole blocks after it, longest_run at most.
-    const std::size_t run = (rest < longest_run - block ? rest : longest_run - block) / block * block;
-    add_totals(s, run + block, block, Step::run(data + head, run, Step::partial(data, head)));
-    return sum_runs<Step>((s.b % modulus) << 16 | s.a % modulus, data + head + run, rest - run);
+    static_assert(aligned_from >= 2 * block);
+    if (length == 0)
+        return adler;
+    wide_sums s{adler & 0xFFFF, adler >> 16};
+    typename Step::vector head{};
+    std::size_t head_bytes = 0; // the block of `head` in the first run, if any
+    if (const std::size_t zeros = reinterpret_cast<std::uintptr_t>(data) % block; length >= aligned_from && zeros > 0) {
+        s.a %= modulus;
+        s.b += zeros * (modulus - s.a);
+        head = Step::partial(data, block - zeros);
+        head_bytes = block;
+        data += block - zeros;
+        length -= block - zeros;
+    }
+    while (length >= block) {
+        const std::size_t room = Step::longest_run - head_bytes;
+        const std::size_t bytes = (length < room ? length : room) / block * block;
+        add_totals(s, head_bytes + bytes, block, Step::run(data, bytes, head));
+        s.a %= modulus;
+        s.b %= modulus;
+        head = typename Step::vector{};
+        head_bytes = 0;
+        data += bytes;
+        length -= bytes;
+    }
+    if (length > 0)
+        Step::last(s, data, length);
+    return static_cast<std::uint32_t>((s.b % modulus) << 16 | s.a % modulus);
 }
 
 } // namespace
