@@ -11,7 +11,6 @@ struct avx2_vectors {
     using type = __m256i;
     static type load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
     static type zero() { return _mm256_setzero_si256(); }
-    static type add64(type a, type b) { return _mm256_add_epi64(a, b); }
     static type add32(type a, type b) { return _mm256_add_epi32(a, b); }
     static type add16(type a, type b) { return _mm256_add_epi16(a, b); }
     static type group_sums(type v) { return _mm256_sad_epu8(v, _mm256_setzero_si256()); }

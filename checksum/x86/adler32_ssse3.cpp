@@ -13,7 +13,6 @@ struct ssse3_vectors {
     using type = __m128i;
     static type load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
     static type zero() { return _mm_setzero_si128(); }
-    static type add64(type a, type b) { return _mm_add_epi64(a, b); }
     static type add32(type a, type b) { return _mm_add_epi32(a, b); }
     static type add16(type a, type b) { return _mm_add_epi16(a, b); }
     static type group_sums(type v) { return _mm_sad_epu8(v, _mm_setzero_si128()); }

@@ -81,8 +81,7 @@ struct constants {
 // operations of one width by `Vectors`:
 //   type                         the vector, of V bytes
 //   load(at)                     V bytes from anywhere
-//   add64(a, b), add32(a, b),    lane sums in 64, 32 and 16 bits
-//   add16(a, b)
+//   add32(a, b), add16(a, b)     lane sums in 32 and 16 bits
 //   group_sums(v)                the sums of each group of 8 bytes, in the
 //                                low 32 bits of its 64-bit lane (PSADBW)
 //   dot(v, weights)              the bytes times signed byte weights, two
@@ -105,11 +104,12 @@ struct constants {
 // before they are widened. Per vector that is one load, one group sum, one
 // dot product and under three additions and widenings.
 //
-// The group sums and the sums before each pair are added in 64-bit lanes,
-// which no run fills. The products are widened into 32-bit lanes, whose sum
-// is only taken modulo 2^32, which is exact while the weighted bytes of a
-// run, 255 (V + 1) / 2 at most per byte, stay below 2^32: the runs go up to
-// `longest_run`, where that bound is far off.
+// A run is as long as the lanes allow, not the 32-bit sums of the state:
+// each lane of the group sums gains at most 255 * 8 a block, and of the
+// sums before each block at most that for each earlier block. The lanes of
+// the weighted bytes are only summed modulo 2^32, which is exact while the
+// weighted bytes of a run, 255 (V + 1) / 2 at most per byte, stay below
+// 2^32. The lanes are summed, and the state kept, in 64 bits.
 template <class Vectors>
 struct vector_step {
     using vector = typename Vectors::type;
@@ -149,9 +149,11 @@ struct vector_step {
     static constexpr std::size_t pairs_per_pass = 0x7FFF / most_reach < 4 ? 0x7FFF / most_reach : 4;
     static_assert(pairs_per_pass >= 1);
 
-    // The bytes of a run, the head block included (see vector_runs below).
-    static constexpr std::size_t longest_run = 65536;
-    static_assert(longest_run % block_bytes == 0 && 255 * std::uint64_t{longest_run} * (block_bytes + 1) / 2 <= 0xFFFFFFFF);
+    // The bytes of a run, the head block included (see vector_runs below):
+    // 1024 blocks, within every bound above.
+    static constexpr std::size_t run_blocks = 1024, longest_run = run_blocks * block_bytes;
+    static_assert(255 * 8 * std::uint64_t{run_blocks} * run_blocks <= 0xFFFFFFFF);
+    static_assert(255 * std::uint64_t{longest_run} * (block_bytes + 1) / 2 <= 0xFFFFFFFF);
 
     // The weight of each group for the groups after it, in 64-bit lanes.
     static constexpr constants<std::uint32_t, 2 * groups> make_group_weights()
@@ -166,9 +168,8 @@ struct vector_step {
     static vector constant(const void *at) { return Vectors::load(static_cast<const unsigned char *>(at)); }
 
     // The totals from the lanes: the dot products, the groups' weights for
-    // their sums (each product below 2^32, the lane's sum being at most
-    // 255 * 8 per block), and the centre for every byte.
-    static_assert(255 * 8 * std::uint64_t{longest_run / block_bytes} * 8 * (groups - 1) <= 0xFFFFFFFF);
+    // their sums (each product below 2^32), and the centre for every byte.
+    static_assert(255 * 8 * std::uint64_t{run_blocks} * 8 * (groups - 1) <= 0xFFFFFFFF);
     static wide_totals gather(vector sum, vector earlier, vector dots)
     {
         const std::uint32_t bytes_sum = static_cast<std::uint32_t>(sum_wide_lanes(sum));
@@ -188,8 +189,8 @@ struct vector_step {
         vector dots = Vectors::widen(Vectors::dot(head, second_w));
         // One pair: its group sums, and its products in 16 bits.
         const auto pair = [&](vector first, vector second) {
-            earlier_pairs = Vectors::add64(earlier_pairs, sum);
-            sum = Vectors::add64(sum, Vectors::add64(Vectors::group_sums(first), Vectors::group_sums(second)));
+            earlier_pairs = Vectors::add32(earlier_pairs, sum);
+            sum = Vectors::add32(sum, Vectors::add32(Vectors::group_sums(first), Vectors::group_sums(second)));
             return Vectors::add16(Vectors::dot(first, first_w), Vectors::dot(second, second_w));
         };
         std::size_t vectors = bytes / block_bytes;
@@ -210,11 +211,11 @@ struct vector_step {
         for (; vectors >= 2; vectors -= 2, at += 2 * block_bytes)
             dots = Vectors::add32(dots, Vectors::widen(pair(Vectors::load(at), Vectors::load(at + block_bytes))));
         // Counted in vectors, the sums before each pair count twice.
-        vector earlier = Vectors::add64(earlier_pairs, earlier_pairs);
+        vector earlier = Vectors::add32(earlier_pairs, earlier_pairs);
         if (vectors % 2 != 0) { // one vector after the pairs
             const vector single = Vectors::load(at);
-            earlier = Vectors::add64(earlier, sum);
-            sum = Vectors::add64(sum, Vectors::group_sums(single));
+            earlier = Vectors::add32(earlier, sum);
+            sum = Vectors::add32(sum, Vectors::group_sums(single));
             dots = Vectors::add32(dots, Vectors::widen(Vectors::dot(single, second_w)));
         }
         return gather(sum, earlier, dots);
