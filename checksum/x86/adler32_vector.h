@@ -178,15 +178,19 @@ struct vector_step {
                 sum_lanes(weighted) + static_cast<std::uint32_t>(centre) * bytes_sum};
     }
 
-    // The totals of one block `head` (zero for none: it adds nothing) and
-    // then of the whole blocks of `bytes` at `at`. The head comes first, so
-    // its sums count before every later vector; its products are widened at
-    // once, outside the 16-bit sums of the passes.
-    static wide_totals run(const unsigned char *at, std::size_t bytes, vector head)
+    // The totals of the whole blocks of `bytes` at `at`, after one block
+    // `head` where `with_head` says so. The head comes first, so its sums
+    // count before every later vector; its products are widened at once,
+    // outside the 16-bit sums of the passes.
+    template <bool with_head>
+    static wide_totals run(const unsigned char *at, std::size_t bytes, [[maybe_unused]] vector head)
     {
         const vector first_w = constant(first_weights.at), second_w = constant(second_weights.at);
-        vector sum = Vectors::group_sums(head), earlier_pairs = Vectors::zero();
-        vector dots = Vectors::widen(Vectors::dot(head, second_w));
+        vector sum = Vectors::zero(), earlier_pairs = sum, dots = sum;
+        if constexpr (with_head) {
+            sum = Vectors::group_sums(head);
+            dots = Vectors::widen(Vectors::dot(head, second_w));
+        }
         // One pair: its group sums, and its products in 16 bits.
         const auto pair = [&](vector first, vector second) {
             earlier_pairs = Vectors::add32(earlier_pairs, sum);
@@ -247,33 +251,34 @@ std::uint32_t vector_runs(std::uint32_t adler, const unsigned char *data, std::s
     using adler32_runs::modulus;
     constexpr std::size_t block = Step::block_bytes;
     static_assert(aligned_from >= 2 * block);
+    // Reduced between runs: 2^16 is 15 modulo 2^16 - 15, so a state below
+    // 2^40 (a run adds below 2^38 to B) folds into 32 bits first, without a
+    // 64-bit division, which 32-bit x86 calls a function for.
+    const auto reduce = [](std::uint64_t x) { return static_cast<std::uint32_t>((x >> 16) * 15 + (x & 0xFFFF)) % modulus; };
     if (length == 0)
         return adler;
     wide_sums s{adler & 0xFFFF, adler >> 16};
-    typename Step::vector head{};
-    std::size_t head_bytes = 0; // the block of `head` in the first run, if any
     if (const std::size_t zeros = reinterpret_cast<std::uintptr_t>(data) % block; length >= aligned_from && zeros > 0) {
+        const std::size_t head = block - zeros;
         s.a %= modulus;
         s.b += zeros * (modulus - s.a);
-        head = Step::partial(data, block - zeros);
-        head_bytes = block;
-        data += block - zeros;
-        length -= block - zeros;
+        const std::size_t bytes = (length - head < Step::longest_run - block ? length - head : Step::longest_run - block) / block * block;
+        add_totals(s, block + bytes, block, Step::template run<true>(data + head, bytes, Step::partial(data, head)));
+        data += head + bytes;
+        length -= head + bytes;
+        s = {reduce(s.a), reduce(s.b)};
     }
     while (length >= block) {
-        const std::size_t room = Step::longest_run - head_bytes;
-        const std::size_t bytes = (length < room ? length : room) / block * block;
-        add_totals(s, head_bytes + bytes, block, Step::run(data, bytes, head));
-        s.a %= modulus;
-        s.b %= modulus;
-        head = typename Step::vector{};
-        head_bytes = 0;
+        const std::size_t bytes = (length < Step::longest_run ? length : Step::longest_run) / block * block;
+        add_totals(s, bytes, block, Step::template run<false>(data, bytes, typename Step::vector{}));
         data += bytes;
         length -= bytes;
+        if (length >= block)
+            s = {reduce(s.a), reduce(s.b)};
     }
     if (length > 0)
         Step::last(s, data, length);
-    return static_cast<std::uint32_t>((s.b % modulus) << 16 | s.a % modulus);
+    return reduce(s.b) << 16 | reduce(s.a);
 }
 
 } // namespace
