@@ -49,8 +49,7 @@ inline std::uint64_t sum_wide_lanes(__m256i v)
 #endif
 
 // What a run of whole blocks gathers (see ../adler32_runs.h), the sums of
-// the blocks before each block in 64 bits, and the two sums of a state
-// between runs, unreduced, in 64 bits: the runs of the vector step are
+// the blocks before each block in 64 bits: the runs of the vector step are
 // longer than 32-bit sums allow.
 struct wide_totals {
     std::uint32_t sums;
@@ -58,15 +57,20 @@ struct wide_totals {
     std::uint32_t weighted;
 };
 
-struct wide_sums {
-    std::uint64_t a, b;
+// The two sums of a state, unreduced: in 64 bits between the long runs, in
+// 32 bits for an input that 32-bit sums take whole (adler32_runs.h's
+// longest_run), where the totals fit them too.
+template <class Word>
+struct run_sums {
+    Word a, b;
 };
 
 // The sums after `bytes` more bytes in blocks of `block_bytes` whose
 // totals are `t`.
-inline void add_totals(wide_sums &s, std::size_t bytes, std::size_t block_bytes, wide_totals t)
+template <class Word>
+void add_totals(run_sums<Word> &s, std::size_t bytes, std::size_t block_bytes, wide_totals t)
 {
-    s.b += bytes * s.a + block_bytes * t.earlier_sums + t.weighted;
+    s.b += static_cast<Word>(bytes) * s.a + static_cast<Word>(block_bytes * t.earlier_sums) + t.weighted;
     s.a += t.sums;
 }
 
@@ -229,7 +233,8 @@ struct vector_step {
     static vector partial(const unsigned char *at, std::size_t bytes) { return Vectors::last(at, bytes); }
 
     // Adds the last 1 to V - 1 bytes at `at` to the sums.
-    static void last(wide_sums &s, const unsigned char *at, std::size_t bytes)
+    template <class Word>
+    static void last(run_sums<Word> &s, const unsigned char *at, std::size_t bytes)
     {
         const vector v = partial(at, bytes);
         add_totals(s, bytes, block_bytes,
@@ -255,9 +260,19 @@ std::uint32_t vector_runs(std::uint32_t adler, const unsigned char *data, std::s
     // 2^40 (a run adds below 2^38 to B) folds into 32 bits first, without a
     // 64-bit division, which 32-bit x86 calls a function for.
     const auto reduce = [](std::uint64_t x) { return static_cast<std::uint32_t>((x >> 16) * 15 + (x & 0xFFFF)) % modulus; };
+    static_assert(aligned_from > adler32_runs::longest_run);
     if (length == 0)
         return adler;
-    wide_sums s{adler & 0xFFFF, adler >> 16};
+    if (length <= adler32_runs::longest_run) { // one run, in 32 bits
+        run_sums<std::uint32_t> s{adler & 0xFFFF, adler >> 16};
+        const std::size_t bytes = length / block * block;
+        if (bytes > 0)
+            add_totals(s, bytes, block, Step::template run<false>(data, bytes, typename Step::vector{}));
+        if (bytes < length)
+            Step::last(s, data + bytes, length - bytes);
+        return (s.b % modulus) << 16 | s.a % modulus;
+    }
+    run_sums<std::uint64_t> s{adler & 0xFFFF, adler >> 16};
     if (const std::size_t zeros = reinterpret_cast<std::uintptr_t>(data) % block; length >= aligned_from && zeros > 0) {
         const std::size_t head = block - zeros;
         s.a %= modulus;
