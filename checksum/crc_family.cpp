@@ -5,7 +5,6 @@
 #include "crc_family.h"
 
 #include <atomic>
-#include <iterator>
 
 #include "little_endian.h"
 #include "this_cpu.h"
@@ -94,7 +93,7 @@ void make_fold_constants(crc_model &model)
         unsigned n;
         std::uint64_t *slot;
     };
-    wanted powers[2 * std::size(fold_distances) + 1];
+    wanted powers[2 * fold_farthest + 1];
     std::size_t count = 0;
     const auto want = [&](unsigned n, std::uint64_t *slot) {
         std::size_t at = count++;
@@ -102,10 +101,13 @@ void make_fold_constants(crc_model &model)
             powers[at] = powers[at - 1];
         powers[at] = {n, slot};
     };
-    for (std::size_t i = 0; i < std::size(fold_distances); ++i) {
-        const unsigned distance = 128 * fold_distances[i];
-        want(distance - shift, model.reflected ? &k.by_blocks[i].high : &k.by_blocks[i].low);
-        want(distance + 64 - shift, model.reflected ? &k.by_blocks[i].low : &k.by_blocks[i].high);
+    // Distance 0 leaves its block as it is: zero multipliers.
+    k.by_blocks[fold_index(0)] = {0, 0};
+    for (unsigned blocks = 1; blocks <= fold_farthest; ++blocks) {
+        const unsigned distance = 128 * blocks;
+        folding::multipliers &by = k.by_blocks[fold_index(blocks)];
+        want(distance - shift, model.reflected ? &by.high : &by.low);
+        want(distance + 64 - shift, model.reflected ? &by.low : &by.high);
     }
     want(128 - shift, &k.reduce);
 

@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 
 #include "folding.h"
 
@@ -29,19 +28,22 @@ namespace tarvo::engines {
 // The constants a folding kernel of either order takes, a plain struct that
 // a kernel unit reads without calling shared code. In the order's own
 // representation (crc_family.cpp derives each):
-//   by_bits[i]       the multipliers of a fold of a 128-bit block ahead by
-//                    128 * fold_distances[i] bits;
+//   by_blocks[i]     the multipliers of a fold of a 128-bit block ahead by
+//                    fold_farthest - i blocks: every distance from the
+//                    farthest down to 0, whose multipliers are zero (the
+//                    block folded onto is added as it is), so that the
+//                    multipliers of consecutive blocks folded onto one are
+//                    consecutive and a vector of them is one load;
 //   reduce           the multiplier that moves the high half of the last
 //                    block ahead by 128 bits;
 //   barrett_quotient, barrett_generator, generator_odd  the constants of
 //                    the last reduction, 128 to 64 bits.
-// The distances are those of the x86 kernels: every lane onto the last, for
-// 8 lanes of 1, 2 and 4 blocks, and the strides of each. Internal linkage,
-// as fold_index below: a kernel unit must define no name whose copy code
-// for every CPU could take.
-constexpr unsigned fold_distances[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32};
+// fold_farthest is the stride of the widest x86 kernel, 8 lanes of 4
+// blocks. Internal linkage, as fold_index below: a kernel unit must define
+// no name whose copy code for every CPU could take.
+constexpr unsigned fold_farthest = 32;
 struct crc_fold_constants {
-    folding::multipliers by_blocks[std::size(fold_distances)];
+    folding::multipliers by_blocks[fold_farthest + 1];
     std::uint64_t reduce;
     std::uint64_t barrett_quotient, barrett_generator, generator_odd;
 };
@@ -50,10 +52,7 @@ struct crc_fold_constants {
 namespace {
 constexpr std::size_t fold_index(unsigned blocks)
 {
-    std::size_t i = 0;
-    while (fold_distances[i] != blocks)
-        ++i;
-    return i;
+    return fold_farthest - blocks;
 }
 // What a fold driver's order of a family holds: its model's constants, and
 // the multipliers of a fold by `distance` bits (whole blocks) from them.
@@ -63,7 +62,7 @@ struct family_multipliers {
     template <unsigned distance>
     folding::multipliers fold_by() const
     {
-        static_assert(distance % 128 == 0);
+        static_assert(distance % 128 == 0 && distance / 128 <= fold_farthest);
         constexpr std::size_t at = fold_index(distance / 128);
         return constants.by_blocks[at];
     }
