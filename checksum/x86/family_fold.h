@@ -5,12 +5,16 @@
 // names none. Over the vectors of vectors.h; internal linkage, as there.
 //
 // An input of 4 to 15 bytes is read with loads that stay within it and
-// reduced by multiplications. One of 16 bytes or more is folded: `lanes` vectors side by side
-// while a stride remains, folded onto each other in halves; one vector at a
-// time while one remains; then 128-bit blocks; the last partial block is
+// reduced by multiplications. One of 16 bytes or more is folded: `lanes`
+// vectors side by side while a stride remains; one vector at a time while
+// one remains; then up to three 128-bit blocks; the last partial block is
 // appended with an overlapping load; and the one block left is reduced to
-// the register by multiplications (Barrett). The mathematics of each step
-// is in ../crc_family.cpp, which derives the constants.
+// the register by multiplications (Barrett). Each narrowing (the lanes onto
+// one vector, a vector or the lanes onto one block, blocks onto the last)
+// moves every block by its own distance in one step and adds the products
+// as a tree, so that the serial chain is one multiplication and a few sums.
+// The mathematics of each step is in ../crc_family.cpp, which derives the
+// constants.
 
 #include <immintrin.h>
 
@@ -152,55 +156,81 @@ struct normal_family {
     }
 };
 
-// One vector of Vector's blocks folded into one 128-bit block.
+// The multipliers of Vector::bytes / 16 consecutive blocks, by_blocks[at]
+// onward, one to a block: one load.
+// (Held in a register: both halves of a fold read it, and as a memory
+// operand of each the compilers would load it twice.)
 template <typename Vector>
-[[gnu::always_inline]] inline __m128i narrow(typename Vector::vector v, const crc_fold_constants &k)
+[[gnu::always_inline]] inline typename Vector::vector multipliers_at(const crc_fold_constants &k, std::size_t at)
 {
-    if constexpr (Vector::bytes == 16) {
-        (void)k;
-        return v;
-    }
-#if defined(__AVX2__) && defined(__VPCLMULQDQ__)
-    else if constexpr (Vector::bytes == 32) {
-        return xmm::fold(_mm256_castsi256_si128(v), fold_by<1>(k), _mm256_extracti128_si256(v, 1));
-    }
-#endif
-#ifdef __AVX512F__
-    else {
-        // The first three blocks moved by three, two and one blocks at once,
-        // onto the last.
-        const folding::multipliers &first = k.by_blocks[fold_index(3)], &second = k.by_blocks[fold_index(2)],
-                                   &third = k.by_blocks[fold_index(1)];
-        const __m512i by = _mm512_set_epi64(0, 0, static_cast<long long>(third.high), static_cast<long long>(third.low),
-                                            static_cast<long long>(second.high), static_cast<long long>(second.low),
-                                            static_cast<long long>(first.high), static_cast<long long>(first.low));
-        const __m512i moved = zmm::fold(v, by, _mm512_maskz_mov_epi64(0xC0, v));
-        const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, moved, 0),
-                                              _mm512_maskz_extracti64x4_epi64(0xF, moved, 1));
-        return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
-    }
-#endif
+    typename Vector::vector by = Vector::load(reinterpret_cast<const unsigned char *>(&k.by_blocks[at]));
+    asm("" : "+v"(by));
+    return by;
 }
 
-// The lanes folded onto the last in one step, each moved by its own
-// distance, so that the products overlap instead of waiting on each other.
+// The sum of `count` vectors, added as a tree of three-way sums, so that
+// the sum waits on the last of them by a few steps only.
+template <typename Vector, std::size_t count>
+[[gnu::always_inline]] inline typename Vector::vector sum_of(const typename Vector::vector *terms)
+{
+    if constexpr (count == 1)
+        return terms[0];
+    else if constexpr (count == 2)
+        return Vector::exclusive_or(terms[0], terms[1]);
+    else {
+        constexpr std::size_t third = count / 3;
+        return Vector::exclusive_or(sum_of<Vector, third>(terms), sum_of<Vector, third>(terms + third),
+                                    sum_of<Vector, count - 2 * third>(terms + 2 * third));
+    }
+}
+
+// The lanes, in the order of the message, folded into one 128-bit block in
+// one step: every block moved by its own distance onto the last block,
+// whose multipliers are zero (it is added as it is), each lane's
+// multipliers one load; then the blocks of the sum added.
+template <typename Vector, std::size_t lanes>
+[[gnu::always_inline]] inline __m128i narrow(const typename Vector::vector (&sum)[lanes], const crc_fold_constants &k)
+{
+    using vector = typename Vector::vector;
+    constexpr std::size_t per_lane = Vector::bytes / 16;
+    // One block a lane: the last lane is the last block itself.
+    constexpr std::size_t multiplied = per_lane == 1 ? lanes - 1 : lanes;
+    constexpr std::size_t first = fold_index(static_cast<unsigned>(lanes * per_lane - 1));
+    vector terms[2 * multiplied + 1];
+    each_lane<multiplied>([&](auto i) {
+        const vector by = multipliers_at<Vector>(k, first + i.value * per_lane);
+        terms[2 * i.value] = Vector::multiply_low(sum[i.value], by);
+        terms[2 * i.value + 1] = Vector::multiply_high(sum[i.value], by);
+    });
+    terms[2 * multiplied] = Vector::last_block(sum[lanes - 1]);
+    return Vector::sum_blocks(sum_of<Vector, 2 * multiplied + 1>(terms));
+}
+
+// The lanes folded onto the last vector in one step, each moved by its own
+// distance.
 template <typename Vector, std::size_t lanes>
 [[gnu::always_inline]] inline typename Vector::vector narrow_lanes(const typename Vector::vector (&sum)[lanes],
                                                                    const crc_fold_constants &k)
 {
-    typename Vector::vector last = sum[lanes - 1];
+    using vector = typename Vector::vector;
+    vector terms[2 * lanes - 1];
     each_lane<lanes - 1>([&](auto i) {
         constexpr unsigned blocks = static_cast<unsigned>(Vector::bytes / 16 * (lanes - 1 - i.value));
-        last = Vector::fold(sum[i.value], fold_by_in<Vector, blocks>(k), last);
+        const vector by = fold_by_in<Vector, blocks>(k);
+        terms[2 * i.value] = Vector::multiply_low(sum[i.value], by);
+        terms[2 * i.value + 1] = Vector::multiply_high(sum[i.value], by);
     });
-    return last;
+    terms[2 * lanes - 2] = sum[lanes - 1];
+    return sum_of<Vector, 2 * lanes - 1>(terms);
 }
 
-// `lanes` vectors side by side while a stride remains, then folded onto
-// the last. The input must be a stride long at least.
+// `lanes` vectors side by side while a stride remains, then the whole
+// vectors left one at a time, all folded into one 128-bit block; where no
+// whole vector is left, the lanes are folded into it at once. The input
+// must be a stride long at least.
 template <typename Order, typename Vector, std::size_t lanes>
-[[gnu::always_inline]] inline typename Vector::vector fold_lanes(const crc_fold_constants &k, __m128i initial,
-                                                                 const unsigned char *&data, std::size_t &length)
+[[gnu::always_inline]] inline __m128i fold_lanes(const crc_fold_constants &k, __m128i initial, const unsigned char *&data,
+                                                 std::size_t &length)
 {
     using vector = typename Vector::vector;
     constexpr std::size_t stride = lanes * Vector::bytes;
@@ -217,8 +247,14 @@ template <typename Order, typename Vector, std::size_t lanes>
             each_lane<lanes>([&](auto i) {
                 sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes));
             });
+        if (length < Vector::bytes)
+            return narrow<Vector>(sum, k);
     }
-    return narrow_lanes<Vector>(sum, k);
+    vector last[1] = {narrow_lanes<Vector>(sum, k)};
+    const vector across_vector = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes / 16)>(k);
+    for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
+        last[0] = Vector::fold(last[0], across_vector, Order::template load<Vector>(data));
+    return narrow<Vector>(last, k);
 }
 
 // The input from which a tier of `lanes` vectors is used: its stride, and
@@ -229,10 +265,11 @@ template <typename Vector, std::size_t lanes>
 inline constexpr std::size_t tier_from = lanes * Vector::bytes * (lanes > 4 ? 4 : 1);
 
 // The widest tier the input reaches, lane counts given widest first and
-// ending with 1. The input must be a vector long at least.
+// ending with 1, folded into one block. The input must be a vector long at
+// least.
 template <typename Order, typename Vector, std::size_t lanes, std::size_t... narrower>
-[[gnu::always_inline]] inline typename Vector::vector fold_first(const crc_fold_constants &k, __m128i initial,
-                                                                 const unsigned char *&data, std::size_t &length)
+[[gnu::always_inline]] inline __m128i fold_first(const crc_fold_constants &k, __m128i initial, const unsigned char *&data,
+                                                 std::size_t &length)
 {
     if constexpr (sizeof...(narrower) == 0)
         return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
@@ -256,11 +293,10 @@ struct folded {
 template <typename Order, std::size_t count>
 [[gnu::always_inline]] inline __m128i fold_onto_last(__m128i block, const unsigned char *data, const crc_fold_constants &k)
 {
-    __m128i sum = xmm::fold(block, fold_by<count>(k), Order::template load<xmm>(data + 16 * (count - 1)));
-    each_lane<count - 1>([&](auto i) {
-        sum = xmm::fold(Order::template load<xmm>(data + 16 * i.value), fold_by<static_cast<unsigned>(count - 1 - i.value)>(k), sum);
-    });
-    return sum;
+    __m128i blocks[count + 1];
+    blocks[0] = block;
+    each_lane<count>([&](auto i) { blocks[i.value + 1] = Order::template load<xmm>(data + 16 * i.value); });
+    return narrow<xmm>(blocks, k);
 }
 
 // A whole kernel: the register and `length` bytes at `data`, 4 or
@@ -270,17 +306,12 @@ template <typename Order, typename Vector, std::size_t... lanes>
 [[gnu::always_inline]] inline std::uint64_t family_fold(const crc_fold_constants &k, std::uint64_t reg,
                                                         const unsigned char *data, std::size_t length)
 {
-    using vector = typename Vector::vector;
     if (length < 16)
         return Order::short_input(reg, data, length, k);
     const __m128i initial = Order::initial(reg);
     __m128i block;
     if (length >= Vector::bytes) {
-        vector last = fold_first<Order, Vector, lanes...>(k, initial, data, length);
-        const vector across_vector = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes / 16)>(k);
-        for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
-            last = Vector::fold(last, across_vector, Order::template load<Vector>(data));
-        block = narrow<Vector>(last, k);
+        block = fold_first<Order, Vector, lanes...>(k, initial, data, length);
     } else {
         block = _mm_xor_si128(Order::template load<xmm>(data), initial);
         data += 16;

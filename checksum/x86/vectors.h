@@ -8,7 +8,12 @@
 //   broadcast(m)           the multipliers m in every block;
 //   fold(block, by, next)  block * x^D + next, `by` the multipliers for D;
 //   widen(block)           one 128-bit block in the first lane, zero above;
-//   exclusive_or(a, b);
+//   exclusive_or(a, b), exclusive_or(a, b, c);
+//   multiply_low(block, by), multiply_high(block, by)  each block's low
+//                          (high) half times the low (high) multiplier of
+//                          its lane of `by`, the two terms of a fold;
+//   last_block(v)          the last block of v, zero below;
+//   sum_blocks(v)          the blocks of v added into one;
 //   narrow<Order>(v)       the blocks of v folded into one 128-bit block.
 // Included by units built with their instruction-set flags; everything here
 // has internal linkage, so each unit keeps its own copy.
@@ -58,6 +63,13 @@ struct xmm {
     static vector widen(__m128i block) { return block; }
 
     static vector exclusive_or(vector a, vector b) { return _mm_xor_si128(a, b); }
+    static vector exclusive_or(vector a, vector b, vector c) { return _mm_xor_si128(_mm_xor_si128(a, b), c); }
+
+    static vector multiply_low(vector block, vector by) { return _mm_clmulepi64_si128(block, by, 0x00); }
+    static vector multiply_high(vector block, vector by) { return _mm_clmulepi64_si128(block, by, 0x11); }
+
+    static vector last_block(vector v) { return v; }
+    static __m128i sum_blocks(vector v) { return v; }
 
     template <typename Order>
     static __m128i narrow(vector v)
@@ -87,6 +99,13 @@ struct ymm {
     static vector widen(__m128i block) { return _mm256_inserti128_si256(_mm256_setzero_si256(), block, 0); }
 
     static vector exclusive_or(vector a, vector b) { return _mm256_xor_si256(a, b); }
+    static vector exclusive_or(vector a, vector b, vector c) { return _mm256_xor_si256(_mm256_xor_si256(a, b), c); }
+
+    static vector multiply_low(vector block, vector by) { return _mm256_clmulepi64_epi128(block, by, 0x00); }
+    static vector multiply_high(vector block, vector by) { return _mm256_clmulepi64_epi128(block, by, 0x11); }
+
+    static vector last_block(vector v) { return _mm256_blend_epi32(_mm256_setzero_si256(), v, 0xF0); }
+    static __m128i sum_blocks(vector v) { return _mm_xor_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)); }
 
     // The two blocks folded into one.
     template <typename Order>
@@ -120,6 +139,19 @@ struct zmm {
     static vector widen(__m128i block) { return _mm512_zextsi128_si512(block); }
 
     static vector exclusive_or(vector a, vector b) { return _mm512_xor_si512(a, b); }
+    static vector exclusive_or(vector a, vector b, vector c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
+
+    static vector multiply_low(vector block, vector by) { return _mm512_clmulepi64_epi128(block, by, 0x00); }
+    static vector multiply_high(vector block, vector by) { return _mm512_clmulepi64_epi128(block, by, 0x11); }
+
+    static vector last_block(vector v) { return _mm512_maskz_mov_epi64(0xC0, v); }
+    // (The zero-masking forms of the extraction keep GCC 12's headers from
+    // warning of an undefined source.)
+    static __m128i sum_blocks(vector v)
+    {
+        const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, v, 0), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+        return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    }
 
     // The four blocks folded into one: the first three moved by 384, 256
     // and 128 bits at once, onto the last.
