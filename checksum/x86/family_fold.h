@@ -31,13 +31,24 @@ namespace tarvo::engines {
 
 namespace {
 
+// The multipliers of Vector::bytes / 16 consecutive blocks, by_blocks[at]
+// onward, one to a block: one load.
+// (Held in a register: both halves of a fold read it, and as a memory
+// operand of each the compilers would load it twice.)
+template <typename Vector>
+[[gnu::always_inline]] inline typename Vector::vector multipliers_at(const crc_fold_constants &k, std::size_t at)
+{
+    typename Vector::vector by = Vector::load(reinterpret_cast<const unsigned char *>(&k.by_blocks[at]));
+    asm("" : "+v"(by));
+    return by;
+}
+
 // The multipliers of a fold by `blocks` 128-bit blocks, in a 128-bit
 // register.
 template <unsigned blocks>
 [[gnu::always_inline]] inline __m128i fold_by(const crc_fold_constants &k)
 {
-    constexpr std::size_t index = fold_index(blocks);
-    return xmm::broadcast(k.by_blocks[index]);
+    return multipliers_at<xmm>(k, fold_index(blocks));
 }
 
 template <typename Vector, unsigned blocks>
@@ -86,7 +97,8 @@ struct reflected_family {
             _mm_set_epi64x(static_cast<long long>(k.barrett_generator), static_cast<long long>(k.barrett_quotient));
         const __m128i quotient = _mm_clmulepi64_si128(t, barrett, 0x00);        // q in the low lane
         const __m128i product = _mm_clmulepi64_si128(quotient, barrett, 0x10); // q * P' * x, low 64 in the high lane
-        const __m128i odd = _mm_and_si128(_mm_slli_si128(quotient, 8), _mm_set_epi64x(static_cast<long long>(k.generator_odd), 0));
+        // q * p0, in the high lane (the low one is shifted out).
+        const __m128i odd = _mm_and_si128(_mm_slli_si128(quotient, 8), _mm_set1_epi64x(static_cast<long long>(k.generator_odd)));
         return high_lane(_mm_xor_si128(_mm_xor_si128(t, product), odd));
     }
 
@@ -155,18 +167,6 @@ struct normal_family {
         return reduce(_mm_xor_si128(message, shift_bytes(low_word(reg), 24 - length)), k);
     }
 };
-
-// The multipliers of Vector::bytes / 16 consecutive blocks, by_blocks[at]
-// onward, one to a block: one load.
-// (Held in a register: both halves of a fold read it, and as a memory
-// operand of each the compilers would load it twice.)
-template <typename Vector>
-[[gnu::always_inline]] inline typename Vector::vector multipliers_at(const crc_fold_constants &k, std::size_t at)
-{
-    typename Vector::vector by = Vector::load(reinterpret_cast<const unsigned char *>(&k.by_blocks[at]));
-    asm("" : "+v"(by));
-    return by;
-}
 
 // The sum of `count` vectors, added as a tree of three-way sums, so that
 // the sum waits on the last of them by a few steps only.
@@ -317,10 +317,13 @@ template <typename Order, typename Vector, std::size_t... lanes>
         data += 16;
         length -= 16;
     }
+    // (Most inputs leave no whole block here, and many no bytes: each asked
+    // once.)
     folded f{block, data, length};
-    f = fold_blocks_left(f, [&](__m128i sum, const unsigned char *at, auto count) {
-        return fold_onto_last<Order, decltype(count)::value>(sum, at, k);
-    });
+    if (f.length >= 16)
+        f = fold_blocks_left(f, [&](__m128i sum, const unsigned char *at, auto count) {
+            return fold_onto_last<Order, decltype(count)::value>(sum, at, k);
+        });
     if (f.length > 0)
         f.block = Order::append(f.block, f.data + f.length, f.length, fold_by<1>(k));
     return Order::reduce(f.block, k);
