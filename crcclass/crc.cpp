@@ -46,24 +46,43 @@ std::uint64_t from_family(const crc_parameters &p, std::uint64_t reg)
     return to_family(p, p.refout ? detail::crc_reflect(value, p.width) : value);
 }
 
-// The finished CRC of a register in the family's form. Where refin equals
-// refout the register is already in the output's orientation: no bits to
-// reverse. Inline: for the named functions' constant parameters it is an
-// XOR.
+// Where refin equals refout, the register in the family's form is the
+// finished CRC without its final XOR moved up by this many bits: 64 - width
+// in the normal order, none in the reflected one. So no bits are reversed
+// and no branch is taken on the width; for the named functions' constant
+// parameters each step below is an XOR.
+[[gnu::always_inline]] inline unsigned register_shift(const crc_parameters &p)
+{
+    return p.refin ? 0 : 64 - p.width;
+}
+
+// The CRC of a register, and the register of a CRC (moved to the top,
+// which drops any bits above the width, then down to its place), refin
+// equal to refout.
+[[gnu::always_inline]] inline std::uint64_t finish_uncrossed(const crc_parameters &p, std::uint64_t reg)
+{
+    return (reg >> register_shift(p)) ^ p.xorout;
+}
+
+[[gnu::always_inline]] inline std::uint64_t unfinish_uncrossed(const crc_parameters &p, std::uint64_t crc)
+{
+    const unsigned up = 64 - p.width;
+    return ((crc ^ p.xorout) << up) >> (up - register_shift(p));
+}
+
+// The same for any parameters.
 [[gnu::always_inline]] inline std::uint64_t finish(const crc_parameters &p, std::uint64_t reg)
 {
     if (p.refin != p.refout)
         return finish_crossed(p, reg);
-    return (p.refin ? reg : reg >> (64 - p.width)) ^ p.xorout;
+    return finish_uncrossed(p, reg);
 }
 
-// The register in the family's form of a finished CRC.
 [[gnu::always_inline]] inline std::uint64_t unfinish(const crc_parameters &p, std::uint64_t crc)
 {
-    const std::uint64_t value = (crc ^ p.xorout) & detail::crc_mask(p.width);
     if (p.refin != p.refout)
-        return unfinish_crossed(p, value);
-    return p.refin ? value : value << (64 - p.width);
+        return unfinish_crossed(p, (crc ^ p.xorout) & detail::crc_mask(p.width));
+    return unfinish_uncrossed(p, crc);
 }
 
 // A width outside 1 to 64 breaks the constructor's precondition: the
@@ -80,50 +99,95 @@ crc_parameters within_width(crc_parameters p)
     return p;
 }
 
+// An engine's model, with the framing of its parameters worked out once:
+// its calls then read it as the named functions' constants are read. The
+// engine points to `model`, the first member (the two are
+// pointer-interconvertible).
+struct framed_model {
+    crc_model model;
+    std::uint64_t mask; // the low `width` bits
+    unsigned shift;     // register_shift
+    bool crossed;       // refin differs from refout
+};
+
+const framed_model &framed(const crc_model *model)
+{
+    return *reinterpret_cast<const framed_model *>(model);
+}
+
 // The model is a plain struct owned by a plain pointer, from the C library's
 // allocator: the library then instantiates no template of the standard
 // library, whose names would be its own beside the class and namespace
 // tarvo, and needs no C++ run-time. Out of memory ends the program.
-crc_model *allocate_model()
+framed_model *allocate_model()
 {
-    void *memory = std::malloc(sizeof(crc_model));
+    void *memory = std::malloc(sizeof(framed_model));
     if (!memory)
         std::abort();
-    return static_cast<crc_model *>(memory);
+    return static_cast<framed_model *>(memory);
 }
 
 const crc_model *make_model(const crc_parameters &p)
 {
-    crc_model *model = allocate_model();
-    engines::make_crc_model(*model, p.width, p.poly, p.refin);
-    return model;
+    framed_model *framed = allocate_model();
+    engines::make_crc_model(framed->model, p.width, p.poly, p.refin);
+    framed->mask = detail::crc_mask(p.width);
+    framed->shift = register_shift(p);
+    framed->crossed = p.refin != p.refout;
+    return &framed->model;
 }
 
 const crc_model *copy_model(const crc_model *model)
 {
-    crc_model *copy = allocate_model();
-    std::memcpy(copy, model, sizeof *copy);
-    return copy;
+    framed_model *copy = allocate_model();
+    std::memcpy(copy, &framed(model), sizeof *copy);
+    return &copy->model;
 }
 
+// (A moved-from engine holds no model: null, which free takes.)
 void free_model(const crc_model *model)
 {
-    std::free(const_cast<crc_model *>(model));
+    std::free(const_cast<framed_model *>(reinterpret_cast<const framed_model *>(model)));
 }
 
-// The work of an engine, for the engine and for the named functions' models.
-[[gnu::always_inline]] inline std::uint64_t checksum_with(const crc_parameters &p, const crc_model &model, std::uint64_t reg, const void *data,
-                            std::size_t size)
+// The work of an engine, for the engine and for the named functions'
+// models, over a framing: the named functions' own, of constant
+// parameters, or the one an engine's model holds. The crossed orders take
+// calls of their own, so that the common path asks once whether refin
+// equals refout, before the kernel, and after it only shifts and XORs. No
+// bytes leave the register as it is, and the framing returns the low
+// `width` bits of `previous`: no branch for them.
+struct framing {
+    std::uint64_t xorout, mask;
+    unsigned shift;
+    bool crossed;
+};
+
+[[gnu::always_inline]] inline framing framing_of(const crc_parameters &p)
 {
-    return finish(p, engines::crc_run(model, reg, bytes(data), size));
+    return {p.xorout, detail::crc_mask(p.width), register_shift(p), p.refin != p.refout};
 }
 
-[[gnu::always_inline]] inline std::uint64_t continue_with(const crc_parameters &p, const crc_model &model, const void *data, std::size_t size,
-                            std::uint64_t previous)
+[[gnu::noinline]] std::uint64_t checksum_crossed(const crc_parameters &p, const crc_model &model, std::uint64_t reg,
+                                                 const void *data, std::size_t size)
 {
-    if (size == 0)
-        return previous & detail::crc_mask(p.width);
-    return checksum_with(p, model, unfinish(p, previous), data, size);
+    return finish_crossed(p, engines::crc_run(model, reg, bytes(data), size));
+}
+
+[[gnu::always_inline]] inline std::uint64_t checksum_with(const crc_parameters &p, const framing &f, const crc_model &model,
+                                                          std::uint64_t reg, const void *data, std::size_t size)
+{
+    if (f.crossed) [[unlikely]]
+        return checksum_crossed(p, model, reg, data, size);
+    return (engines::crc_run(model, reg, bytes(data), size) >> f.shift) ^ f.xorout;
+}
+
+[[gnu::always_inline]] inline std::uint64_t continue_with(const crc_parameters &p, const framing &f, const crc_model &model,
+                                                          const void *data, std::size_t size, std::uint64_t previous)
+{
+    if (f.crossed) [[unlikely]]
+        return checksum_crossed(p, model, unfinish(p, previous), data, size);
+    return checksum_with(p, f, model, ((previous ^ f.xorout) & f.mask) << f.shift, data, size);
 }
 
 // In the normal orientation, with A and B the registers of the two CRCs
@@ -140,6 +204,13 @@ std::uint64_t combine_with(const crc_parameters &p, const crc_model &model, std:
             a = engines::folding::multiply_mod(a, model.zero_bytes_powers[k], model.generator, p.width);
     const std::uint64_t b = from_family(p, unfinish(p, crc_b));
     return finish(p, to_family(p, a ^ b));
+}
+
+// The framing of an engine's calls: its final XOR, and the rest from its
+// model.
+[[gnu::always_inline]] inline framing framing_of(const crc_parameters &p, const framed_model &f)
+{
+    return {p.xorout, f.mask, f.shift, f.crossed};
 }
 
 } // namespace
@@ -197,12 +268,14 @@ const char *crc_engine::kernel_name() const noexcept
 
 std::uint64_t crc_engine::checksum(const void *data, std::size_t size) const noexcept
 {
-    return checksum_with(parameters_, *model_, initial_register_, data, size);
+    const framed_model &f = framed(model_);
+    return checksum_with(parameters_, framing_of(parameters_, f), f.model, initial_register_, data, size);
 }
 
 std::uint64_t crc_engine::checksum(const void *data, std::size_t size, std::uint64_t previous) const noexcept
 {
-    return continue_with(parameters_, *model_, data, size, previous);
+    const framed_model &f = framed(model_);
+    return continue_with(parameters_, framing_of(parameters_, f), f.model, data, size, previous);
 }
 
 std::uint64_t crc_engine::combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) const noexcept
@@ -240,10 +313,21 @@ template <const crc_parameters &parameters>
     return make_named_model<parameters>();
 }
 
+// The first call of a named function, which makes its model: a call of its
+// own, so that the calls after it save no registers around it.
+template <const crc_parameters &parameters>
+[[gnu::noinline]] std::uint64_t named_first(const void *data, std::size_t size, std::uint64_t crc)
+{
+    return continue_with(parameters, framing_of(parameters), make_named_model<parameters>(), data, size, crc);
+}
+
 template <const crc_parameters &parameters>
 std::uint64_t named(const void *data, std::size_t size, std::uint64_t crc)
 {
-    return continue_with(parameters, named_model<parameters>(), data, size, crc);
+    const crc_model *model = named_models<parameters>.load(std::memory_order_acquire);
+    if (!model) [[unlikely]]
+        return named_first<parameters>(data, size, crc);
+    return continue_with(parameters, framing_of(parameters), *model, data, size, crc);
 }
 
 template <const crc_parameters &parameters>
