@@ -93,7 +93,7 @@ void make_fold_constants(crc_model &model)
         unsigned n;
         std::uint64_t *slot;
     };
-    wanted powers[2 * fold_farthest + 1];
+    wanted powers[2 * fold_farthest + 2 * (fold_farthest + 1) + 1];
     std::size_t count = 0;
     const auto want = [&](unsigned n, std::uint64_t *slot) {
         std::size_t at = count++;
@@ -106,6 +106,12 @@ void make_fold_constants(crc_model &model)
     for (unsigned blocks = 1; blocks <= fold_farthest; ++blocks) {
         const unsigned distance = 128 * blocks;
         folding::multipliers &by = k.by_blocks[fold_index(blocks)];
+        want(distance - shift, model.reflected ? &by.high : &by.low);
+        want(distance + 64 - shift, model.reflected ? &by.low : &by.high);
+    }
+    for (unsigned blocks = 0; blocks <= fold_farthest; ++blocks) {
+        const unsigned distance = 128 * blocks + 64;
+        folding::multipliers &by = k.reducing[fold_index(blocks)];
         want(distance - shift, model.reflected ? &by.high : &by.low);
         want(distance + 64 - shift, model.reflected ? &by.low : &by.high);
     }

@@ -34,6 +34,10 @@ namespace tarvo::engines {
 //                    block folded onto is added as it is), so that the
 //                    multipliers of consecutive blocks folded onto one are
 //                    consecutive and a vector of them is one load;
+//   reducing[i]      the multipliers of a fold ahead by fold_farthest - i
+//                    blocks and 64 bits more: each block's share, folded
+//                    onto the last, of the 128 bits T that the last
+//                    reduction takes, so that the lanes go to T in one step;
 //   reduce           the multiplier that moves the high half of the last
 //                    block ahead by 128 bits;
 //   barrett_quotient, barrett_generator, generator_odd  the constants of
@@ -44,6 +48,7 @@ namespace tarvo::engines {
 constexpr unsigned fold_farthest = 32;
 struct crc_fold_constants {
     folding::multipliers by_blocks[fold_farthest + 1];
+    folding::multipliers reducing[fold_farthest + 1];
     std::uint64_t reduce;
     std::uint64_t barrett_quotient, barrett_generator, generator_odd;
 };

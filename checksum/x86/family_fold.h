@@ -12,8 +12,10 @@
 // the register by multiplications (Barrett). Each narrowing (the lanes onto
 // one vector, a vector or the lanes onto one block, blocks onto the last)
 // moves every block by its own distance in one step and adds the products
-// as a tree, so that the serial chain is one multiplication and a few sums.
-// The mathematics of each step is in ../crc_family.cpp, which derives the
+// as a tree, so that the serial chain is one multiplication and a few sums;
+// where the input ends with its vectors, the last narrowing moves each block
+// 64 bits further, straight to the 128 bits that Barrett takes. The
+// mathematics of each step is in ../crc_family.cpp, which derives the
 // constants.
 
 #include <immintrin.h>
@@ -31,14 +33,14 @@ namespace tarvo::engines {
 
 namespace {
 
-// The multipliers of Vector::bytes / 16 consecutive blocks, by_blocks[at]
-// onward, one to a block: one load.
+// The multipliers of Vector::bytes / 16 consecutive blocks, from `at` on,
+// one to a block: one load.
 // (Held in a register: both halves of a fold read it, and as a memory
 // operand of each the compilers would load it twice.)
 template <typename Vector>
-[[gnu::always_inline]] inline typename Vector::vector multipliers_at(const crc_fold_constants &k, std::size_t at)
+[[gnu::always_inline]] inline typename Vector::vector multipliers_at(const folding::multipliers *at)
 {
-    typename Vector::vector by = Vector::load(reinterpret_cast<const unsigned char *>(&k.by_blocks[at]));
+    typename Vector::vector by = Vector::load(reinterpret_cast<const unsigned char *>(at));
     asm("" : "+v"(by));
     return by;
 }
@@ -48,7 +50,7 @@ template <typename Vector>
 template <unsigned blocks>
 [[gnu::always_inline]] inline __m128i fold_by(const crc_fold_constants &k)
 {
-    return multipliers_at<xmm>(k, fold_index(blocks));
+    return multipliers_at<xmm>(k.by_blocks + fold_index(blocks));
 }
 
 template <typename Vector, unsigned blocks>
@@ -187,23 +189,29 @@ template <typename Vector, std::size_t count>
 // The lanes, in the order of the message, folded into one 128-bit block in
 // one step: every block moved by its own distance onto the last block,
 // whose multipliers are zero (it is added as it is), each lane's
-// multipliers one load; then the blocks of the sum added.
-template <typename Vector, std::size_t lanes>
+// multipliers one load; then the blocks of the sum added. `to_remainder`:
+// every block moved 64 bits further, the last too (by x^128 and x^64 mod
+// G'), which leaves T, the 128 bits that Barrett reduces (as reduce leaves
+// it of one block), a multiplication sooner.
+template <typename Vector, bool to_remainder = false, std::size_t lanes>
 [[gnu::always_inline]] inline __m128i narrow(const typename Vector::vector (&sum)[lanes], const crc_fold_constants &k)
 {
     using vector = typename Vector::vector;
     constexpr std::size_t per_lane = Vector::bytes / 16;
     // One block a lane: the last lane is the last block itself.
-    constexpr std::size_t multiplied = per_lane == 1 ? lanes - 1 : lanes;
-    constexpr std::size_t first = fold_index(static_cast<unsigned>(lanes * per_lane - 1));
-    vector terms[2 * multiplied + 1];
+    constexpr std::size_t multiplied = to_remainder || per_lane > 1 ? lanes : lanes - 1;
+    constexpr std::size_t added = to_remainder ? 0 : 1;
+    const folding::multipliers *first =
+        (to_remainder ? k.reducing : k.by_blocks) + fold_index(static_cast<unsigned>(lanes * per_lane - 1));
+    vector terms[2 * multiplied + added];
     each_lane<multiplied>([&](auto i) {
-        const vector by = multipliers_at<Vector>(k, first + i.value * per_lane);
+        const vector by = multipliers_at<Vector>(first + i.value * per_lane);
         terms[2 * i.value] = Vector::multiply_low(sum[i.value], by);
         terms[2 * i.value + 1] = Vector::multiply_high(sum[i.value], by);
     });
-    terms[2 * multiplied] = Vector::last_block(sum[lanes - 1]);
-    return Vector::sum_blocks(sum_of<Vector, 2 * multiplied + 1>(terms));
+    if constexpr (added)
+        terms[2 * multiplied] = Vector::last_block(sum[lanes - 1]);
+    return Vector::sum_blocks(sum_of<Vector, 2 * multiplied + added>(terms));
 }
 
 // The lanes folded onto the last vector in one step, each moved by its own
@@ -224,13 +232,20 @@ template <typename Vector, std::size_t lanes>
     return sum_of<Vector, 2 * lanes - 1>(terms);
 }
 
+// The vectors of an input folded into one block, and whether that block is
+// already T (narrow), the input having ended with them.
+struct vector_part {
+    __m128i block;
+    bool reduced;
+};
+
 // `lanes` vectors side by side while a stride remains, then the whole
 // vectors left one at a time, all folded into one 128-bit block; where no
-// whole vector is left, the lanes are folded into it at once. The input
-// must be a stride long at least.
+// whole vector is left, the lanes are folded into it at once, and where
+// nothing is left, into T. The input must be a stride long at least.
 template <typename Order, typename Vector, std::size_t lanes>
-[[gnu::always_inline]] inline __m128i fold_lanes(const crc_fold_constants &k, __m128i initial, const unsigned char *&data,
-                                                 std::size_t &length)
+[[gnu::always_inline]] inline vector_part fold_lanes(const crc_fold_constants &k, __m128i initial, const unsigned char *&data,
+                                                     std::size_t &length)
 {
     using vector = typename Vector::vector;
     constexpr std::size_t stride = lanes * Vector::bytes;
@@ -247,14 +262,18 @@ template <typename Order, typename Vector, std::size_t lanes>
             each_lane<lanes>([&](auto i) {
                 sum[i.value] = Vector::fold(sum[i.value], across_stride, Order::template load<Vector>(data + i.value * Vector::bytes));
             });
+        if (length == 0)
+            return {narrow<Vector, true>(sum, k), true};
         if (length < Vector::bytes)
-            return narrow<Vector>(sum, k);
+            return {narrow<Vector>(sum, k), false};
     }
     vector last[1] = {narrow_lanes<Vector>(sum, k)};
     const vector across_vector = fold_by_in<Vector, static_cast<unsigned>(Vector::bytes / 16)>(k);
     for (; length >= Vector::bytes; data += Vector::bytes, length -= Vector::bytes)
         last[0] = Vector::fold(last[0], across_vector, Order::template load<Vector>(data));
-    return narrow<Vector>(last, k);
+    if (length == 0)
+        return {narrow<Vector, true>(last, k), true};
+    return {narrow<Vector>(last, k), false};
 }
 
 // The input from which a tier of `lanes` vectors is used: its stride, and
@@ -268,8 +287,8 @@ inline constexpr std::size_t tier_from = lanes * Vector::bytes * (lanes > 4 ? 4 
 // ending with 1, folded into one block. The input must be a vector long at
 // least.
 template <typename Order, typename Vector, std::size_t lanes, std::size_t... narrower>
-[[gnu::always_inline]] inline __m128i fold_first(const crc_fold_constants &k, __m128i initial, const unsigned char *&data,
-                                                 std::size_t &length)
+[[gnu::always_inline]] inline vector_part fold_first(const crc_fold_constants &k, __m128i initial, const unsigned char *&data,
+                                                     std::size_t &length)
 {
     if constexpr (sizeof...(narrower) == 0)
         return fold_lanes<Order, Vector, lanes>(k, initial, data, length);
@@ -311,7 +330,10 @@ template <typename Order, typename Vector, std::size_t... lanes>
     const __m128i initial = Order::initial(reg);
     __m128i block;
     if (length >= Vector::bytes) {
-        block = fold_first<Order, Vector, lanes...>(k, initial, data, length);
+        const vector_part vectors = fold_first<Order, Vector, lanes...>(k, initial, data, length);
+        if (vectors.reduced)
+            return Order::barrett(vectors.block, k);
+        block = vectors.block;
     } else {
         block = _mm_xor_si128(Order::template load<xmm>(data), initial);
         data += 16;
