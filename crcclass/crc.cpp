@@ -99,15 +99,28 @@ crc_parameters within_width(crc_parameters p)
     return p;
 }
 
+// The framing of a call (checksum_with below): the final XOR, the low
+// `width` bits, where the register stands (register_shift) and whether
+// refin differs from refout.
+struct framing {
+    std::uint64_t xorout, mask;
+    unsigned shift;
+    bool crossed;
+};
+
+[[gnu::always_inline]] inline framing framing_of(const crc_parameters &p)
+{
+    return {p.xorout, detail::crc_mask(p.width), register_shift(p), p.refin != p.refout};
+}
+
 // An engine's model, with the framing of its parameters worked out once:
-// its calls then read it as the named functions' constants are read. The
-// engine points to `model`, the first member (the two are
-// pointer-interconvertible).
+// its calls then read it as the named functions' constants are read (and,
+// held in memory, it is read again after the kernel rather than kept in
+// registers across the call). The engine points to `model`, the first
+// member (the two are pointer-interconvertible).
 struct framed_model {
     crc_model model;
-    std::uint64_t mask; // the low `width` bits
-    unsigned shift;     // register_shift
-    bool crossed;       // refin differs from refout
+    framing frame;
 };
 
 const framed_model &framed(const crc_model *model)
@@ -131,9 +144,7 @@ const crc_model *make_model(const crc_parameters &p)
 {
     framed_model *framed = allocate_model();
     engines::make_crc_model(framed->model, p.width, p.poly, p.refin);
-    framed->mask = detail::crc_mask(p.width);
-    framed->shift = register_shift(p);
-    framed->crossed = p.refin != p.refout;
+    framed->frame = framing_of(p);
     return &framed->model;
 }
 
@@ -157,17 +168,6 @@ void free_model(const crc_model *model)
 // equals refout, before the kernel, and after it only shifts and XORs. No
 // bytes leave the register as it is, and the framing returns the low
 // `width` bits of `previous`: no branch for them.
-struct framing {
-    std::uint64_t xorout, mask;
-    unsigned shift;
-    bool crossed;
-};
-
-[[gnu::always_inline]] inline framing framing_of(const crc_parameters &p)
-{
-    return {p.xorout, detail::crc_mask(p.width), register_shift(p), p.refin != p.refout};
-}
-
 [[gnu::noinline]] std::uint64_t checksum_crossed(const crc_parameters &p, const crc_model &model, std::uint64_t reg,
                                                  const void *data, std::size_t size)
 {
@@ -204,13 +204,6 @@ std::uint64_t combine_with(const crc_parameters &p, const crc_model &model, std:
             a = engines::folding::multiply_mod(a, model.zero_bytes_powers[k], model.generator, p.width);
     const std::uint64_t b = from_family(p, unfinish(p, crc_b));
     return finish(p, to_family(p, a ^ b));
-}
-
-// The framing of an engine's calls: its final XOR, and the rest from its
-// model.
-[[gnu::always_inline]] inline framing framing_of(const crc_parameters &p, const framed_model &f)
-{
-    return {p.xorout, f.mask, f.shift, f.crossed};
 }
 
 } // namespace
@@ -269,13 +262,13 @@ const char *crc_engine::kernel_name() const noexcept
 std::uint64_t crc_engine::checksum(const void *data, std::size_t size) const noexcept
 {
     const framed_model &f = framed(model_);
-    return checksum_with(parameters_, framing_of(parameters_, f), f.model, initial_register_, data, size);
+    return checksum_with(parameters_, f.frame, f.model, initial_register_, data, size);
 }
 
 std::uint64_t crc_engine::checksum(const void *data, std::size_t size, std::uint64_t previous) const noexcept
 {
     const framed_model &f = framed(model_);
-    return continue_with(parameters_, framing_of(parameters_, f), f.model, data, size, previous);
+    return continue_with(parameters_, f.frame, f.model, data, size, previous);
 }
 
 std::uint64_t crc_engine::combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) const noexcept
