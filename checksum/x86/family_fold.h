@@ -198,6 +198,14 @@ template <typename Vector, bool to_remainder = false, std::size_t lanes>
 {
     using vector = typename Vector::vector;
     constexpr std::size_t per_lane = Vector::bytes / 16;
+#if defined(__AVX2__) && defined(__VPCLMULQDQ__)
+    // One vector of two blocks: as two 128-bit blocks, the first folded onto
+    // the last in fewer steps than the vector's own multiplications and sums.
+    if constexpr (per_lane == 2 && lanes == 1 && !to_remainder) {
+        const __m128i blocks[2] = {_mm256_castsi256_si128(sum[0]), _mm256_extracti128_si256(sum[0], 1)};
+        return narrow<xmm>(blocks, k);
+    }
+#endif
     // One block a lane: the last lane is the last block itself.
     constexpr std::size_t multiplied = to_remainder || per_lane > 1 ? lanes : lanes - 1;
     constexpr std::size_t added = to_remainder ? 0 : 1;
