@@ -396,7 +396,7 @@ package-tools)
     IFS=: read -ra dirs <<<"$PATH"
     for dir in "${dirs[@]}"; do
       [ -d "$dir" ] && find "$dir" -maxdepth 1 \( -type f -o -type l \) -perm -u+x \
-        -exec ln -sf {} "$scratch/bin/" \;
+        -exec ln -sf -t "$scratch/bin" {} +
     done
     rm -f "$scratch/bin/$tool"
     if PATH="$scratch/bin" "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$scratch/packages" \
