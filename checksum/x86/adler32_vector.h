@@ -156,8 +156,8 @@ struct vector_step {
     // The bytes of a run, the head block included (see vector_runs below):
     // 1024 blocks, within every bound above.
     static constexpr std::size_t run_blocks = 1024, longest_run = run_blocks * block_bytes;
-    static_assert(255 * 8 * std::uint64_t{run_blocks} * run_blocks <= 0xFFFFFFFF);
-    static_assert(255 * std::uint64_t{longest_run} * (block_bytes + 1) / 2 <= 0xFFFFFFFF);
+    static_assert(std::uint64_t{255} * 8 * run_blocks * run_blocks <= 0xFFFFFFFF);
+    static_assert(std::uint64_t{255} * longest_run * (block_bytes + 1) / 2 <= 0xFFFFFFFF);
 
     // The weight of each group for the groups after it, in 64-bit lanes.
     static constexpr constants<std::uint32_t, 2 * groups> make_group_weights()
@@ -173,7 +173,7 @@ struct vector_step {
 
     // The totals from the lanes: the dot products, the groups' weights for
     // their sums (each product below 2^32), and the centre for every byte.
-    static_assert(255 * 8 * std::uint64_t{run_blocks} * 8 * (groups - 1) <= 0xFFFFFFFF);
+    static_assert(std::uint64_t{255} * 8 * run_blocks * 8 * (groups - 1) <= 0xFFFFFFFF);
     static wide_totals gather(vector sum, vector earlier, vector dots)
     {
         const std::uint32_t bytes_sum = static_cast<std::uint32_t>(sum_wide_lanes(sum));
