@@ -139,15 +139,35 @@ struct entry {
     checksum update;
     std::uint32_t initial;
     checksum whole = nullptr; // the update itself when null
+    // A kernel's entry: the engine runs kernel `kernel` of `kernels` while
+    // the entry is measured.
+    const engine_kernels *kernels = nullptr;
+    std::size_t kernel = 0;
+
+    // Runs `measure` with the entry's kernel in place, then puts back the
+    // kernel that ran before.
+    template <class Measure>
+    auto with_kernel(Measure measure) const
+    {
+        if (!kernels)
+            return measure();
+        const std::size_t before = kernels->current();
+        kernels->use(kernel);
+        const auto result = measure();
+        kernels->use(before);
+        return result;
+    }
 
     double time(std::size_t size, bool chained, const std::vector<const unsigned char *> &starts,
                 std::size_t repeat) const
     {
         // The time of `repeat` passes of the calls over `starts`, in ns.
-        const auto begin = std::chrono::steady_clock::now();
-        for (std::size_t r = 0; r < repeat; ++r)
-            calls(update, whole ? whole : update, initial, size, chained, starts);
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
+        return with_kernel([&] {
+            const auto begin = std::chrono::steady_clock::now();
+            for (std::size_t r = 0; r < repeat; ++r)
+                calls(update, whole ? whole : update, initial, size, chained, starts);
+            return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
+        });
     }
 };
 
@@ -160,12 +180,13 @@ void pair(benchmark::State &state, const entry &ours, const entry &peer, std::si
         [&](std::size_t repeat) { return peer.time(size, chained, starts, repeat); }, starts.size() * size);
 }
 
-void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::span<const kernel> kernels,
-                 std::uint32_t initial_state)
+// Each kernel this CPU runs, as its engine runs it, in the engine's state.
+template <const engine_kernels &kernels, auto run>
+void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::uint32_t initial_state)
 {
-    for (const kernel &k : kernels)
-        if (k.supported())
-            entries.push_back({algorithm + "/kernel:" + k.name, k.run, initial_state});
+    for (std::size_t k = 0; k < kernels.count; ++k)
+        if (kernels.runs_here(k))
+            entries.push_back({algorithm + "/kernel:" + kernels.name(k), run, initial_state, nullptr, &kernels, k});
 }
 
 // Our public functions and the plain forms take the bytes first and the
@@ -193,13 +214,13 @@ std::vector<entry> entries()
 {
     std::vector<entry> all;
     all.push_back({"crc32/tarvo", bytes_first<update_crc32>, 0});
-    add_kernels(all, "crc32", crc32_kernels::choice.list, 0xFFFFFFFF);
+    add_kernels<crc32_kernels::choice, crc32_kernels::run>(all, "crc32", 0xFFFFFFFF);
     all.push_back({"crc32/plain-table", crc32_plain_table, 0});
     all.push_back({"adler32/tarvo", bytes_first<update_adler32>, 1});
-    add_kernels(all, "adler32", adler32_kernels::choice.list, 1);
+    add_kernels<adler32_kernels::choice, adler32_kernels::run>(all, "adler32", 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
     all.push_back({"crc16c/tarvo", bytes_first<update_crc16c>, 0xFFFF, crc16c_finished});
-    add_kernels(all, "crc16c", crc16c_kernels::choice.list, 0xFFFF);
+    add_kernels<crc16c_kernels::choice, crc16c_kernels::run>(all, "crc16c", 0xFFFF);
     all.push_back({"crc16c/plain-bitwise", bytes_first<reference::crc16_register, std::size_t>, 0xFFFF});
     all.push_back({"crc16c/plain-table", crc16c_plain_table, 0xFFFF});
 #ifdef BENCH_HAVE_ZLIB
@@ -247,9 +268,9 @@ bool use_kernel(int &argc, char **argv)
             {"crc32", &crc32_kernels::choice}, {"adler32", &adler32_kernels::choice}, {"crc16c", &crc16c_kernels::choice}};
         bool found = false;
         for (const auto &[name, kernels] : engines)
-            for (const kernel &k : kernels->list)
-                if (choice == std::string(name) + ':' + k.name && k.supported()) {
-                    kernels->use(k.run);
+            for (std::size_t k = 0; k < kernels->count; ++k)
+                if (choice == std::string(name) + ':' + kernels->name(k) && kernels->runs_here(k)) {
+                    kernels->use(k);
                     found = true;
                 }
         if (!found) {
@@ -276,8 +297,11 @@ int main(int argc, char **argv)
             for (bool chained : {true, false})
                 benchmark::RegisterBenchmark(benchmark_name(e.name, size, chained).c_str(),
                                              [e, size, chained](benchmark::State &state) {
-                                                 sweep(state, e.update, e.whole ? e.whole : e.update, e.initial,
-                                                       size, chained);
+                                                 e.with_kernel([&] {
+                                                     sweep(state, e.update, e.whole ? e.whole : e.update, e.initial,
+                                                           size, chained);
+                                                     return 0;
+                                                 });
                                              });
     // Each public function paired with each peer of its algorithm, that is
     // every entry but the public function, the kernels and the plain forms.
@@ -308,7 +332,7 @@ int main(int argc, char **argv)
         // The CRCs against the multiplier's limit, on x86 with the 512-bit
         // kernels, from 8 KiB on.
         static const entry limit{"multiplier", multiplier_limit, 0};
-        if (algorithm_of(ours.name) != "adler32" && x86::runs_vpclmul_avx512(x86::this_cpu()))
+        if (algorithm_of(ours.name) != "adler32" && x86::runs_vpclmul_avx512(this_cpu()))
             for (std::size_t size : sizes)
                 if (size >= 8192)
                     register_pair(ours, limit, "tarvo-vs-multiplier", size, true);

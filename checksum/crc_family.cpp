@@ -147,16 +147,8 @@ void make_zero_bytes_powers(crc_model &model)
     }
 }
 
-const crc_family_kernel *first_supported(const crc_family_kernel *list, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        if (list[i].supported())
-            return &list[i];
-    return nullptr;
-}
-
-// The kernel of each order on this CPU, looked for at the first model of
-// that order: concurrent first calls all store the same entry. (Atomics
+// The kernel of each order on this CPU, this CPU described once, at the
+// first model of that order: concurrent first calls all store the same entry. (Atomics
 // rather than function-local statics: those would make the library call
 // the C++ run-time's guards.)
 const crc_family_kernel *chosen_kernel_of(bool reflected)
@@ -167,7 +159,8 @@ const crc_family_kernel *chosen_kernel_of(bool reflected)
     const crc_family_kernel *kernel = of_order.load(std::memory_order_relaxed);
     if (kernel == &unknown) {
         const crc_family_kernels list = crc_kernels_of(reflected);
-        kernel = first_supported(list.list, list.count);
+        const std::size_t first = first_supported(list, this_cpu());
+        kernel = first < list.size() ? &list[first] : nullptr;
         of_order.store(kernel, std::memory_order_relaxed);
     }
     return kernel;

@@ -25,6 +25,8 @@
 
 namespace tarvo::engines {
 
+struct cpu; // this build's processor described (dispatch.h)
+
 // The constants a folding kernel of either order takes, a plain struct that
 // a kernel unit reads without calling shared code. In the order's own
 // representation (crc_family.cpp derives each):
@@ -87,7 +89,7 @@ using crc_family_function = std::uint64_t(const crc_fold_constants &constants, s
 struct crc_family_kernel {
     const char *name;
     crc_family_function *run;
-    bool (*supported)();
+    bool (*supported)(const cpu &);
     std::size_t from;
 };
 
@@ -136,6 +138,9 @@ inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const un
 struct crc_family_kernels {
     const crc_family_kernel *list;
     std::size_t count;
+
+    std::size_t size() const { return count; }
+    const crc_family_kernel &operator[](std::size_t i) const { return list[i]; }
 };
 crc_family_kernels crc_kernels_of(bool reflected);
 

@@ -3,29 +3,38 @@
 //
 // A kernel folds `length` bytes (zero or more) at `data` into a running state
 // and returns the new state; what the state holds is each engine's own (see
-// kernels.h). Each architecture lists the kernels of each engine best first
-// (the page of its folder, this_cpu.h), its portable kernel last, which runs on every CPU.
+// kernels.h). Each architecture lists its kernels of each engine best first
+// (the page of its folder, this_cpu.h); the engines append their portable
+// kernel, which runs on every CPU, themselves (kernels.cpp).
+//
+// Whether a kernel runs is a pure function of a description of the CPU,
+// `cpu`, which each folder defines with its probe `this_cpu()` (the x86
+// folder in x86/cpu_choice.h, the others on their page); so the tests can
+// ask the real lists what they choose on any CPU they describe.
 //
 // The engine's public function calls through a cached pointer that starts at
-// a resolver: the first call picks the first kernel this CPU supports, stores
-// it and runs it, so the CPU is examined once. The pointer is atomic
-// (relaxed): concurrent first calls all store the same kernel.
+// a resolver: the first call describes this CPU, picks the first kernel it
+// supports, stores it and runs it, so the CPU is examined once. The pointer
+// is atomic (relaxed): concurrent first calls all store the same kernel.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace tarvo::engines {
 
+// The description of this build's processor: what its kernels' checks read.
+// Defined by the architecture folder, the only one in a build.
+struct cpu;
+
 using kernel_function = std::uint32_t(std::uint32_t state, const unsigned char *data, std::size_t length);
 
 struct kernel {
     const char *name;
     kernel_function *run;
-    bool (*supported)(); // true when this CPU and its OS can run `run`
+    bool (*supported)(const cpu &); // true when that CPU and its OS can run `run`
 };
-
-inline bool always_supported() { return true; }
 
 // The entry of a kernel whose unit the build may leave out, its flags
 // refused by the compiler (cmake/KernelUnits.cmake): TARVO_KERNEL_<UNIT> is
@@ -36,38 +45,29 @@ inline bool always_supported() { return true; }
 #define TARVO_IF_BUILT_1(...) __VA_ARGS__,
 #define TARVO_IF_BUILT_0(...)
 
-// The last entry of every list.
-template <kernel_function *run>
-inline constexpr kernel portable_kernel{"portable", run, always_supported};
+// The index of the first entry of `list` (kernel lists of any entry type)
+// that runs on `c`, and the list's size where none does.
+template <class List>
+constexpr std::size_t first_supported(const List &list, const cpu &c)
+{
+    std::size_t i = 0;
+    while (i < list.size() && !list[i].supported(c))
+        ++i;
+    return i;
+}
+
+// The list `kernels` with `last` after its entries.
+template <class Entry, std::size_t count>
+constexpr std::array<Entry, count + 1> append(const std::array<Entry, count> &kernels, const Entry &last)
+{
+    std::array<Entry, count + 1> all{};
+    for (std::size_t i = 0; i < count; ++i)
+        all[i] = kernels[i];
+    all[count] = last;
+    return all;
+}
 
 // The pointer through which an engine calls its kernel (kernels.h).
 using chosen_kernel = std::atomic<kernel_function *>;
-
-// The choice among one engine's list `kernels` (a constant array), held in
-// `chosen`, which starts at `resolve`.
-template <const auto &kernels, chosen_kernel &chosen>
-struct kernel_choice {
-    // Picks the first kernel this CPU supports, keeps it and runs it.
-    static std::uint32_t resolve(std::uint32_t state, const unsigned char *data, std::size_t length)
-    {
-        kernel_function *best = kernels.back().run;
-        for (const kernel &k : kernels)
-            if (k.supported()) {
-                best = k.run;
-                break;
-            }
-        chosen.store(best, std::memory_order_relaxed);
-        return best(state, data, length);
-    }
-
-    // The kernel that runs: the resolver itself until the first call.
-    static kernel_function *current() { return chosen.load(std::memory_order_relaxed); }
-
-    // Runs `function` from now on; null chooses anew at the next call.
-    static void use(kernel_function *function)
-    {
-        chosen.store(function ? function : resolve, std::memory_order_relaxed);
-    }
-};
 
 } // namespace tarvo::engines

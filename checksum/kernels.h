@@ -10,23 +10,30 @@
 // public functions; `choice` exists so that tests and benchmarks can run
 // each kernel in turn through the public function.
 
-#include <span>
-
 #include "adler32_runs.h"
 #include "dispatch.h"
 #include "slicing.h"
 
 namespace tarvo::engines {
 
-// What the tests and the benchmarks reach of one engine's kernels: the
-// list, best first and the portable kernel last; `use(function)` makes the
-// public function run `function` from now on, and `use(nullptr)` lets it
-// choose anew at its next call; `current()` is the kernel it runs (the
-// resolver until the first call).
+// What the tests and the benchmarks reach of one engine's kernels: `count`
+// of them, each named by its index, the architecture's best first and last
+// the portable kernel, which the engine appends. `runs_on` is a kernel's
+// check for a described CPU, `runs_here` for this one, and `choose` the
+// kernel the engine picks on a described CPU (its resolver's pick for this
+// one). `run` runs a kernel as the engine does, in the engine's state.
+// `use(k)` makes the public function run kernel k from now on, and
+// `use(count)` lets it choose anew at its next call; `current()` is the
+// kernel it runs, `count` until the first call.
 struct engine_kernels {
-    std::span<const kernel> list;
-    void (*use)(kernel_function *function);
-    kernel_function *(*current)();
+    std::size_t count;
+    const char *(*name)(std::size_t k);
+    bool (*runs_on)(std::size_t k, const cpu &c);
+    bool (*runs_here)(std::size_t k);
+    std::size_t (*choose)(const cpu &c);
+    std::uint32_t (*run)(std::size_t k, std::uint32_t state, const unsigned char *data, std::size_t length);
+    void (*use)(std::size_t k);
+    std::size_t (*current)();
 };
 
 // State: the CRC-32 shift register, the complement of the finished value

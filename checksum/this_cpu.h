@@ -1,8 +1,10 @@
 #pragma once
 // The kernel lists of the processor this build is for, one list per engine,
-// best first and ending with the engine's portable kernel: `crc32`,
-// `crc16c` and `adler32` in namespace `architecture`, plain arrays of
-// `kernel` (dispatch.h); the engines name no instruction set.
+// best first, without the portable kernels, which the engines append:
+// `crc32`, `crc16c` and `adler32` in namespace `architecture`, plain arrays
+// of `kernel` (dispatch.h), beside the CRC families' lists; and the
+// description of this processor, `cpu`, with its probe `this_cpu()`, which
+// the kernels' checks read. The engines name no instruction set.
 //
 // Each architecture folder has one page, <folder>/cpu.h, with its probes,
 // its kernels' entry points and these lists. checksum/CMakeLists.txt picks

@@ -7,8 +7,9 @@
 # not, the unit is left out and the engines build without that kernel.
 # TARVO_KERNEL_<STEM>, its file name's stem in upper case
 # (x86/crc_pclmul.cpp: TARVO_KERNEL_CRC_PCLMUL), is 1 where the unit was
-# built and 0 where not: TARVO_IF_BUILT (checksum/dispatch.h) keeps its
-# entries in the kernel lists or leaves them out.
+# built and 0 where not (public, for the tests that read the page):
+# TARVO_IF_BUILT (checksum/dispatch.h) keeps its entries in the kernel
+# lists or leaves them out.
 #
 # tarvo_check_kernel_symbols(<folder>)
 #
@@ -43,7 +44,7 @@ function(tarvo_add_kernel_unit source)
   string(TOUPPER "${stem}" stem)
   if(NOT ${accepted})
     message(STATUS "The compiler does not accept ${spaced}: built without the kernel ${source}")
-    target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem}=0)
+    target_compile_definitions(tarvo_engines PUBLIC TARVO_KERNEL_${stem}=0)
     return()
   endif()
 
@@ -58,7 +59,7 @@ function(tarvo_add_kernel_unit source)
   # gives some of them) the library needs no C++ run-time for them.
   set_source_files_properties(${path} TARGET_DIRECTORY tarvo_engines PROPERTIES
     COMPILE_OPTIONS "${flags};-fno-lto;$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>:-fno-exceptions>")
-  target_compile_definitions(tarvo_engines PRIVATE TARVO_KERNEL_${stem}=1)
+  target_compile_definitions(tarvo_engines PUBLIC TARVO_KERNEL_${stem}=1)
   if(TARVO_BUILD_TESTS)
     if(NOT TARGET tarvo_kernel_symbols)
       add_library(tarvo_kernel_symbols OBJECT)

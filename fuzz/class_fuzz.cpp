@@ -119,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t inp
     c.size = in.rest_size();
     c.fails = failure & 1;
     c.fail_at = (failure >> 1) % (c.size + 1);
-    with_each_kernel(crc32_kernels::choice, [&](const kernel &k) { check_class(c, k.name); });
+    with_each_kernel(crc32_kernels::choice, [&](std::size_t k) { check_class(c, crc32_kernels::choice.name(k)); });
     return 0;
 }

@@ -4,15 +4,16 @@
 
 #include "kernels.h"
 
-// Runs `check(kernel)` once with each kernel of an engine that this CPU supports,
-// then leaves the choice to the engine again.
+// Runs `check(k)` once with each kernel k of an engine that this CPU
+// supports (its index in the engine's list), then leaves the choice to the
+// engine again.
 template <class Check>
 void with_each_kernel(const tarvo::engines::engine_kernels &kernels, Check check)
 {
-    for (const tarvo::engines::kernel &k : kernels.list)
-        if (k.supported()) {
-            kernels.use(k.run);
+    for (std::size_t k = 0; k < kernels.count; ++k)
+        if (kernels.runs_here(k)) {
+            kernels.use(k);
             check(k);
         }
-    kernels.use(nullptr);
+    kernels.use(kernels.count);
 }

@@ -54,17 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t inp
         const engine &e = engine_table::engines[i];
         const std::uint32_t start = starts[i];
         const std::uint32_t expected = e.oracle(data, size, start);
-        with_each_kernel(*e.kernels, [&](const kernel &k) {
+        with_each_kernel(*e.kernels, [&](std::size_t k) {
+            const char *name = e.kernels->name(k);
             const auto update = [&](const std::uint8_t *at, std::size_t length, std::uint32_t value) {
                 return e.update(at, static_cast<std::int32_t>(length), value);
             };
-            fuzz_input::expect_equal(chained(update, data, size, cuts, start), expected, e.name, k.name);
+            fuzz_input::expect_equal(chained(update, data, size, cuts, start), expected, e.name, name);
             // The kernel itself, in its own state (kernels.h), from that value.
             const auto run = [&](const std::uint8_t *at, std::size_t length, std::uint32_t value) {
-                return k.run(value, at, length);
+                return e.kernels->run(k, value, at, length);
             };
             fuzz_input::expect_equal(chained(run, data, size, cuts, start), e.kernel_oracle(data, size, start), e.name,
-                                     k.name);
+                                     name);
         });
     }
     if (standard_start)

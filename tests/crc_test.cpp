@@ -19,8 +19,10 @@
 
 #include "crc_family.h"
 #include "crc_reference.h"
+#include "dispatch.h"
 #include "random_bytes.h"
 #include "tarvo/crc.h"
+#include "this_cpu.h"
 
 using namespace tarvo::engines;
 
@@ -113,11 +115,11 @@ TEST(CrcCatalogue, ResiduesThroughTheEngine)
 struct family_kernel {
     const char *name;
     crc_family_function *run; // null: the tables
-    bool (*supported)();
+    bool (*supported)(const cpu &);
     std::size_t from;
 };
 
-bool always() { return true; }
+bool always(const cpu &) { return true; }
 
 std::vector<family_kernel> kernels_of(bool reflected)
 {
@@ -168,7 +170,7 @@ TEST(CrcKernels, EveryCatalogueCheckOnEveryKernel)
 {
     for (const bool reflected : {false, true})
         for (const family_kernel &k : kernels_of(reflected)) {
-            if (!k.supported())
+            if (!k.supported(this_cpu()))
                 continue;
             // The check input, 9 bytes, takes a kernel's short path; the
             // same four times over, its folding.
@@ -233,7 +235,7 @@ TEST_P(CrcFamily, EveryKernelEveryWidthEveryLength)
     std::mt19937 random(4200);
     std::mt19937_64 random64(64);
     for (const family_kernel &k : kernels_of(GetParam())) {
-        if (!k.supported())
+        if (!k.supported(this_cpu()))
             continue;
         SCOPED_TRACE(k.name);
         // Widths that fill the register, its half, odd ones and the
@@ -306,13 +308,8 @@ TEST(CrcEngine, RunTimeModelRunsOnTheFoldingKernels)
     const tarvo::crc_parameters made{29, 0x1A2B3C4D & 0x1FFFFFFF, 0x0BADF00D, true, false, 0x155};
     const tarvo::crc_engine engine(made);
     const crc_family_kernels list = crc_kernels_of(made.refin);
-    std::string expected_kernel = "portable";
-    for (std::size_t i = 0; i < list.count; ++i)
-        if (list.list[i].supported()) {
-            expected_kernel = list.list[i].name;
-            break;
-        }
-    EXPECT_EQ(engine.kernel_name(), expected_kernel);
+    const std::size_t first = first_supported(list, this_cpu());
+    EXPECT_STREQ(engine.kernel_name(), first < list.size() ? list[first].name : "portable");
     std::mt19937 random(29);
     const std::vector<unsigned char> data = random_bytes(random, 1000);
     EXPECT_EQ(engine.checksum(data.data(), data.size()), reference::crc(definition_of(made), data.data(), data.size()));

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "crc16c.h"
+#include "crc_family.h"
 #include "engine_table.h"
-#if defined(__x86_64__) || defined(__i386__)
-#include "x86/cpu_choice.h"
-#endif
 #include "kernels.h"
 #include "pages.h"
 #include "random_bytes.h"
 #include "reference.h"
+#include "this_cpu.h"
 
 using namespace tarvo::engines;
 
@@ -29,21 +28,28 @@ namespace {
 using engine_table::engine;
 using engine_table::engines;
 
+// One kernel of one engine, run as the engine runs it.
 struct engine_kernel {
     const engine *e;
-    kernel k;
+    std::size_t index;
+    const char *name;
+
+    std::uint32_t run(std::uint32_t state, const unsigned char *data, std::size_t length) const
+    {
+        return e->kernels->run(index, state, data, length);
+    }
 };
 
 std::vector<engine_kernel> every_kernel()
 {
     std::vector<engine_kernel> all;
     for (const engine &e : engines)
-        for (const kernel &k : e.kernels->list)
-            all.push_back({&e, k});
+        for (std::size_t k = 0; k < e.kernels->count; ++k)
+            all.push_back({&e, k, e.kernels->name(k)});
     return all;
 }
 
-void PrintTo(const engine_kernel &c, std::ostream *os) { *os << c.e->name << '/' << c.k.name; }
+void PrintTo(const engine_kernel &c, std::ostream *os) { *os << c.e->name << '/' << c.name; }
 
 std::uint32_t random_state(const engine &e, std::mt19937 &random)
 {
@@ -54,42 +60,56 @@ class KernelTest : public testing::TestWithParam<engine_kernel> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().k.supported())
-            GTEST_SKIP() << "this CPU cannot run " << GetParam().k.name;
+        if (!GetParam().e->kernels->runs_here(GetParam().index))
+            GTEST_SKIP() << "this CPU cannot run " << GetParam().name;
     }
     // Back to the kernel the engine would choose.
-    void TearDown() override { GetParam().e->kernels->use(nullptr); }
+    void TearDown() override { GetParam().e->kernels->use(GetParam().e->kernels->count); }
 };
 
 // Test names take letters, digits and underscores only.
 INSTANTIATE_TEST_SUITE_P(All, KernelTest, testing::ValuesIn(every_kernel()), [](const auto &info) {
-    std::string name = std::string(info.param.e->name) + "_" + info.param.k.name;
+    std::string name = std::string(info.param.e->name) + "_" + info.param.name;
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
 });
 
-TEST(Kernels, EveryListEndsWithThePortableKernel)
+// What each engine's list and each CRC family's list chooses on a
+// described CPU, by the kernels' names.
+struct choices {
+    const char *crc32, *crc16c, *adler32, *family;
+};
+
+const char *family_choice_on(bool reflected, const cpu &c)
 {
-    for (const engine &e : engines) {
-        ASSERT_FALSE(e.kernels->list.empty()) << e.name;
-        EXPECT_STREQ(e.kernels->list.back().name, "portable") << e.name;
-        EXPECT_TRUE(e.kernels->list.back().supported()) << e.name;
-    }
+    const crc_family_kernels list = crc_kernels_of(reflected);
+    const std::size_t k = first_supported(list, c);
+    return k < list.size() ? list[k].name : "portable";
+}
+
+[[maybe_unused]] void expect_choices(const char *name, const cpu &c, const choices &expected)
+{
+    const auto choice_on = [&](const engine_kernels &kernels) { return kernels.name(kernels.choose(c)); };
+    EXPECT_STREQ(choice_on(crc32_kernels::choice), expected.crc32) << name;
+    EXPECT_STREQ(choice_on(crc16c_kernels::choice), expected.crc16c) << name;
+    EXPECT_STREQ(choice_on(adler32_kernels::choice), expected.adler32) << name;
+    EXPECT_STREQ(family_choice_on(true, c), expected.family) << name << ", reflected";
+    EXPECT_STREQ(family_choice_on(false, c), expected.family) << name << ", normal";
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The x86 kernels each CPU gets, a function of its maker, family, model and
 // instruction sets alone. 512-bit vectors only where they cost no clock:
 // 256 bits on Skylake-SP and Cascade Lake, 512 from Ice Lake on and on
-// Zen 4 and 5.
+// Zen 4 and 5. The CRC families choose as the program's CRCs do.
 TEST(Kernels, X86ChoiceByModelAndFeatures)
 {
     struct row {
         const char *name;
-        x86::cpu cpu;
-        const char *crc, *adler32; // the first kernel of each list (x86/cpu.h) that the CPU runs well
+        cpu described;
+        const char *crc, *adler32; // the kernel each engine chooses there
     };
     // intel, family, model, pclmul, ssse3, sse4.1, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni
     const row rows[] = {
@@ -111,28 +131,107 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
         {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
         {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512"},
     };
-    for (const row &r : rows) {
-        const char *crc = x86::runs_vpclmul_avx512(r.cpu) ? "avx512-vpclmul"
-                          : x86::runs_vpclmul_avx2(r.cpu) ? "avx2-vpclmul"
-                          : x86::runs_pclmul(r.cpu)       ? "pclmul"
-                                                          : "portable";
-        const char *adler32 = x86::runs_adler32_avx512(r.cpu) ? "avx512"
-                              : x86::runs_adler32_avx2(r.cpu)  ? "avx2"
-                              : x86::runs_adler32_ssse3(r.cpu) ? "ssse3"
-                                                               : "portable";
-        EXPECT_STREQ(crc, r.crc) << r.name;
-        EXPECT_STREQ(adler32, r.adler32) << r.name;
-    }
-    // The lists hold the kernels in that order, so the first that runs is
-    // the one named above.
-    for (const engine &e : engines) {
-        std::string list;
-        for (const kernel &k : e.kernels->list)
-            list += std::string(list.empty() ? "" : " ") + k.name;
-        const std::string order = e.kernels == &adler32_kernels::choice ? "avx512 avx2 ssse3 portable"
-                                                                         : "avx512-vpclmul avx2-vpclmul pclmul portable";
-        EXPECT_TRUE(order.ends_with(list)) << e.name << ": " << list;
-    }
+    for (const row &r : rows)
+        expect_choices(r.name, r.described, {r.crc, r.crc, r.adler32, r.crc});
+}
+#endif
+
+#if defined(__aarch64__)
+// The 64-bit ARM kernels by the HWCAP bits: folding CRC-32 needs the CRC32
+// instructions beside PMULL, CRC-16 and the families PMULL alone; EOR3
+// comes with SHA3.
+TEST(Kernels, Arm64ChoiceByHwcaps)
+{
+    using namespace arm64;
+    const struct {
+        const char *name;
+        cpu described;
+        choices expected;
+    } rows[] = {
+        {"no extensions", {0}, {"portable", "portable", "neon", "portable"}},
+        {"CRC32 without the crypto extension", {hwcap_crc32}, {"crc32", "portable", "neon", "portable"}},
+        {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"pmull", "pmull", "neon", "pmull"}},
+        {"Neoverse N1", {hwcap_pmull | hwcap_crc32 | hwcap_asimddp}, {"pmull", "pmull", "dotprod", "pmull"}},
+        {"Neoverse V1", {hwcap_pmull | hwcap_crc32 | hwcap_sha3 | hwcap_asimddp}, {"pmull-eor3", "pmull-eor3", "dotprod", "pmull-eor3"}},
+        // No such part, but CRC-32's folding takes the CRC32 instructions.
+        {"PMULL and SHA3 without CRC32", {hwcap_pmull | hwcap_sha3}, {"portable", "pmull-eor3", "neon", "pmull-eor3"}},
+    };
+    for (const auto &r : rows)
+        expect_choices(r.name, r.described, r.expected);
+}
+#endif
+
+#if defined(__arm__)
+// The 32-bit ARM kernels by AT_HWCAP (NEON) and AT_HWCAP2 (the ARMv8
+// additions): VMULL.P64 only with NEON beside it.
+TEST(Kernels, Arm32ChoiceByHwcaps)
+{
+    using namespace arm32;
+    const struct {
+        const char *name;
+        cpu described;
+        choices expected;
+    } rows[] = {
+        {"ARMv7 without NEON", {0, 0}, {"portable", "portable", "portable", "portable"}},
+        {"Cortex-A9", {hwcap_neon, 0}, {"portable", "portable", "neon", "portable"}},
+        {"ARMv8 without the crypto extension", {hwcap_neon, hwcap2_crc32}, {"crc32", "portable", "neon", "portable"}},
+        {"ARMv8 with the crypto extension", {hwcap_neon, hwcap2_pmull | hwcap2_crc32}, {"pmull", "pmull", "neon", "pmull"}},
+        {"PMULL reported without NEON", {0, hwcap2_pmull | hwcap2_crc32}, {"crc32", "portable", "portable", "portable"}},
+    };
+    for (const auto &r : rows)
+        expect_choices(r.name, r.described, r.expected);
+}
+#endif
+
+#if defined(__powerpc64__)
+// The POWER kernels by the HWCAP2 bits: VPMSUMD needs the vector crypto
+// instructions beside ISA 2.07; the families take POWER9's loads where
+// ISA 3.0 is there.
+TEST(Kernels, PowerChoiceByHwcaps)
+{
+    using namespace power;
+    const struct {
+        const char *name;
+        cpu described;
+        choices expected;
+    } rows[] = {
+        {"POWER7", {0}, {"portable", "portable", "portable", "portable"}},
+        {"ISA 2.07 without vector crypto", {hwcap2_arch_2_07}, {"portable", "portable", "vsx", "portable"}},
+        {"POWER8", {hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum", "vpmsum", "vsx", "vpmsum"}},
+        {"POWER9", {hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum", "vpmsum", "vsx", "vpmsum-power9"}},
+    };
+    for (const auto &r : rows)
+        expect_choices(r.name, r.described, r.expected);
+}
+#endif
+
+#if defined(__s390x__)
+TEST(Kernels, S390xChoiceByHwcaps)
+{
+    using namespace s390x;
+    expect_choices("zEC12", cpu{0}, {"portable", "portable", "portable", "portable"});
+    expect_choices("z13", cpu{hwcap_vx}, {"vgfm", "vgfm", "vector", "vgfm"});
+}
+#endif
+
+#if defined(__riscv)
+// The RISC-V kernels by the HWCAP bits and riscv_hwprobe's answer: the
+// families' folding needs Zbb (rev8) beside Zbc.
+TEST(Kernels, Riscv64ChoiceByHwcapsAndHwprobe)
+{
+    using namespace riscv64;
+    const struct {
+        const char *name;
+        cpu described;
+        choices expected;
+    } rows[] = {
+        {"RV64GC, riscv_hwprobe failing", {0, 0}, {"portable", "portable", "portable", "portable"}},
+        {"V, riscv_hwprobe failing", {hwcap_v, 0}, {"portable", "portable", "rvv", "portable"}},
+        {"V, Zbb and Zbc", {hwcap_v, hwprobe::ext_zbb | hwprobe::ext_zbc}, {"portable", "portable", "rvv", "zbc"}},
+        {"Zbc without Zbb", {0, hwprobe::ext_zbc}, {"portable", "portable", "portable", "portable"}},
+    };
+    for (const auto &r : rows)
+        expect_choices(r.name, r.described, r.expected);
 }
 #endif
 
@@ -144,18 +243,16 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
 {
     std::string choice;
     for (const engine &e : engines) {
-        e.kernels->use(nullptr);
+        e.kernels->use(e.kernels->count);
+        EXPECT_EQ(e.kernels->current(), e.kernels->count) << e.name << " chose before its first call";
         // Longer than the inputs that the engines take without a kernel.
         const std::vector<unsigned char> bytes(64, 'a');
         e.update(bytes.data(), static_cast<std::int32_t>(bytes.size()), 0);
-        const kernel *first = &e.kernels->list.back();
-        for (const kernel &k : e.kernels->list)
-            if (k.supported()) {
-                first = &k;
-                break;
-            }
-        EXPECT_EQ(e.kernels->current(), first->run) << e.name << " should run " << first->name;
-        choice += std::string(choice.empty() ? "" : ", ") + e.name + " " + first->name;
+        std::size_t first = 0;
+        while (!e.kernels->runs_here(first))
+            ++first;
+        EXPECT_EQ(e.kernels->current(), first) << e.name << " should run " << e.kernels->name(first);
+        choice += std::string(choice.empty() ? "" : ", ") + e.name + " " + e.kernels->name(first);
     }
     std::printf("chosen kernels: %s\n", choice.c_str());
     if (const char *expected = std::getenv("TARVO_EXPECTED_KERNELS")) {
@@ -173,7 +270,8 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
 // than the last.
 TEST_P(KernelTest, EveryLengthTo640AndAround1KiBAtEveryAlignment)
 {
-    const auto &[e, k] = GetParam();
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
     constexpr std::size_t longest = 1100;
     const auto checked = [](std::size_t length) { return length <= 640 || length >= 960; };
     std::mt19937 random(11);
@@ -197,7 +295,8 @@ TEST_P(KernelTest, EveryLengthTo640AndAround1KiBAtEveryAlignment)
 // Runs of 0xFF are the largest sums: they show a reduction that comes late.
 TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
 {
-    const auto &[e, k] = GetParam();
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
     const std::vector<unsigned char> ones(70000, 0xFF);
     for (std::size_t length : {5551, 5552, 5553, 11104, 11105, 65536, 70000})
         for (std::uint32_t state : {0u, e->value_mask, e->value_mask - 1}) {
@@ -212,7 +311,8 @@ TEST_P(KernelTest, RunsOfOnesFromTheLargestStates)
 // run that comes out wrong or grows past its bound.
 TEST_P(KernelTest, RunsOfOnesAtEveryAlignmentFrom16KiB)
 {
-    const auto &[e, k] = GetParam();
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
     const std::vector<unsigned char> ones(64 + 16384 + 5553, 0xFF);
     for (std::size_t offset = 0; offset < 64; ++offset)
         for (std::size_t length : {std::size_t{16384}, std::size_t{16384 + 5553}})
@@ -230,7 +330,8 @@ TEST_P(KernelTest, RunsOfOnesAtEveryAlignmentFrom16KiB)
 // wrapped would show here.
 TEST_P(KernelTest, AlternatingBlocksOfOnesAndZeros)
 {
-    const auto &[e, k] = GetParam();
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
     for (std::size_t block : {8, 16, 32, 64})
         for (std::size_t phase : {0, 1}) {
             std::vector<unsigned char> bytes(20000);
@@ -273,7 +374,8 @@ struct guarded_pages {
 // against the page before it.
 TEST_P(KernelTest, EveryLengthBetweenGuardPages)
 {
-    const auto &[e, k] = GetParam();
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
     const std::size_t usable = 4 * pages::page_size();
     const guarded_pages pages(usable);
     ASSERT_TRUE(pages.front) << "no mapping with guard pages";
@@ -296,8 +398,9 @@ TEST_P(KernelTest, EveryLengthBetweenGuardPages)
 // chain through every path.
 TEST_P(KernelTest, RandomInputsStartValuesAndSplitsThroughThePublicFunction)
 {
-    const auto &[e, k] = GetParam();
-    e->kernels->use(k.run);
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
+    e->kernels->use(k.index);
     std::mt19937 random(2027);
     const std::size_t longest[] = {64, 1000, 20000, 100000, 4 << 20};
     const std::size_t pieces[] = {16, 300, 9000, 70000};
@@ -339,9 +442,10 @@ TEST(Crc16Kernels, EveryRegisterContinuesAndFinishesAsTheBitwiseForm)
 TEST(Crc16Kernels, EveryKernelFromThePresetGivesTheCatalogueCrc)
 {
     const unsigned char check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    for (const kernel &k : crc16c_kernels::choice.list) {
-        if (k.supported()) {
-            EXPECT_EQ(finalize_crc16c(k.run(0xFFFF, check, sizeof check)), 0xE5CCu) << k.name;
+    const engine_kernels &kernels = crc16c_kernels::choice;
+    for (std::size_t k = 0; k < kernels.count; ++k) {
+        if (kernels.runs_here(k)) {
+            EXPECT_EQ(finalize_crc16c(kernels.run(k, 0xFFFF, check, sizeof check)), 0xE5CCu) << kernels.name(k);
         }
     }
 }

@@ -22,6 +22,11 @@
 
 namespace tarvo::engines {
 
+// The description of a CPU that the kernels' checks read (../dispatch.h).
+struct cpu {
+    unsigned long hwcap, hwcap2;
+};
+
 namespace arm32 {
 
 // Linux reports the extensions that user code may run in the bits of
@@ -37,18 +42,14 @@ enum hwcap2 : unsigned long {
     hwcap2_crc32 = 1UL << 4, // CRC32B/H/W, the CRC-32/ISO-HDLC polynomial
 };
 
-#if defined(__linux__)
-inline bool has_neon() { return (getauxval(AT_HWCAP) & hwcap_neon) != 0; }
-inline bool has_armv8(unsigned long wanted) { return (getauxval(AT_HWCAP2) & wanted) == wanted; }
-#else
-inline bool has_neon() { return false; }
-inline bool has_armv8(unsigned long) { return false; }
-#endif
+// The kernels' checks, pure functions of the description.
+constexpr bool has_neon(const cpu &c) { return (c.hwcap & hwcap_neon) != 0; }
+constexpr bool has_armv8(const cpu &c, unsigned long wanted) { return (c.hwcap2 & wanted) == wanted; }
 
 // PMULL belongs to the crypto extension, which comes with Advanced SIMD.
-inline bool has_pmull() { return has_neon() && has_armv8(hwcap2_pmull); }
-inline bool has_pmull_crc32() { return has_neon() && has_armv8(hwcap2_pmull | hwcap2_crc32); }
-inline bool has_crc32() { return has_armv8(hwcap2_crc32); }
+constexpr bool has_pmull(const cpu &c) { return has_neon(c) && has_armv8(c, hwcap2_pmull); }
+constexpr bool has_pmull_crc32(const cpu &c) { return has_neon(c) && has_armv8(c, hwcap2_pmull | hwcap2_crc32); }
+constexpr bool has_crc32(const cpu &c) { return has_armv8(c, hwcap2_crc32); }
 
 // The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
 // the CRC32 instructions for inputs too short to fold and for the folded
@@ -63,6 +64,16 @@ crc_family_function crc_reflected_pmull, crc_normal_pmull;
 
 } // namespace arm32
 
+// This CPU: its HWCAP and HWCAP2 bits, none where they cannot be read.
+inline cpu this_cpu()
+{
+#if defined(__linux__)
+    return {getauxval(AT_HWCAP), getauxval(AT_HWCAP2)};
+#else
+    return {0, 0};
+#endif
+}
+
 namespace architecture {
 // The CRC families, from 4 bytes on; below that, and where the kernel
 // does not run, the tables serve.
@@ -74,21 +85,21 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> cr
 }};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
-inline constexpr std::array crc32{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32})
-    portable_kernel<crc32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL + TARVO_KERNEL_CRC32_ARMV8>
+    crc32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32})
+    }};
 
-inline constexpr std::array crc16c{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull})
-    portable_kernel<crc16c_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL>
+    crc16c{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull})
+    }};
 
-inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm32::adler32_neon, arm32::has_neon})
-    portable_kernel<adler32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_NEON>
+    adler32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm32::adler32_neon, arm32::has_neon})
+    }};
 
 } // namespace architecture
 

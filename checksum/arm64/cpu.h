@@ -24,6 +24,11 @@
 
 namespace tarvo::engines {
 
+// The description of a CPU that the kernels' checks read (../dispatch.h).
+struct cpu {
+    unsigned long hwcap;
+};
+
 namespace arm64 {
 
 // Linux reports the extensions that user code may run in the HWCAP bits of
@@ -36,24 +41,17 @@ enum hwcap : unsigned long {
     hwcap_asimddp = 1UL << 20, // UDOT, four-byte dot products
 };
 
-inline bool has(unsigned long wanted)
-{
-#if defined(__linux__)
-    return (getauxval(AT_HWCAP) & wanted) == wanted;
-#else
-    (void)wanted;
-    return false;
-#endif
-}
+constexpr bool has(const cpu &c, unsigned long wanted) { return (c.hwcap & wanted) == wanted; }
 
-inline bool has_pmull_crc32() { return has(hwcap_pmull | hwcap_crc32); }
-inline bool has_pmull_crc32_eor3() { return has(hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
-inline bool has_crc32() { return has(hwcap_crc32); }
-inline bool has_pmull() { return has(hwcap_pmull); }
-inline bool has_pmull_eor3() { return has(hwcap_pmull | hwcap_sha3); }
-inline bool has_dotprod() { return has(hwcap_asimddp); }
+// The kernels' checks, pure functions of the description.
+constexpr bool has_pmull_crc32(const cpu &c) { return has(c, hwcap_pmull | hwcap_crc32); }
+constexpr bool has_pmull_crc32_eor3(const cpu &c) { return has(c, hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
+constexpr bool has_crc32(const cpu &c) { return has(c, hwcap_crc32); }
+constexpr bool has_pmull(const cpu &c) { return has(c, hwcap_pmull); }
+constexpr bool has_pmull_eor3(const cpu &c) { return has(c, hwcap_pmull | hwcap_sha3); }
+constexpr bool has_dotprod(const cpu &c) { return has(c, hwcap_asimddp); }
 // Advanced SIMD is part of every 64-bit ARM CPU that Linux runs on.
-inline bool has_neon() { return true; }
+constexpr bool has_neon(const cpu &) { return true; }
 
 // The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
 // beside the CRC32 instructions in long inputs, which also take the final
@@ -74,6 +72,16 @@ crc_family_function crc_normal_pmull_eor3, crc_normal_pmull;
 
 } // namespace arm64
 
+// This CPU: its HWCAP bits, none where they cannot be read.
+inline cpu this_cpu()
+{
+#if defined(__linux__)
+    return {getauxval(AT_HWCAP)};
+#else
+    return {0};
+#endif
+}
+
 namespace architecture {
 // The CRC families, best first, each from 4 bytes on; below that, and
 // where none runs, the tables serve.
@@ -89,24 +97,24 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL_EOR
     }};
 
 // CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
-inline constexpr std::array crc32{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32})
-    portable_kernel<crc32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL_EOR3 + TARVO_KERNEL_CRC_PMULL + TARVO_KERNEL_CRC32_ARMV8>
+    crc32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32})
+    }};
 
-inline constexpr std::array crc16c{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull})
-    portable_kernel<crc16c_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL_EOR3 + TARVO_KERNEL_CRC_PMULL>
+    crc16c{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull})
+    }};
 
-inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_DOTPROD, kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod})
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm64::adler32_neon, arm64::has_neon})
-    portable_kernel<adler32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_DOTPROD + TARVO_KERNEL_ADLER32_NEON>
+    adler32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_DOTPROD, kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod})
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm64::adler32_neon, arm64::has_neon})
+    }};
 
 } // namespace architecture
 

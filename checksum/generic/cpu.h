@@ -1,6 +1,6 @@
 #pragma once
-// A processor without kernels of its own: each engine's list holds its
-// portable kernel alone (../this_cpu.h).
+// A processor without kernels of its own: each engine's list is empty, and
+// the engine runs the portable kernel it appends (../this_cpu.h).
 
 #include <array>
 
@@ -10,13 +10,18 @@
 
 namespace tarvo::engines {
 
+// Nothing to describe: no kernel here depends on the CPU (../dispatch.h).
+struct cpu {};
+
+inline cpu this_cpu() { return {}; }
+
 namespace architecture {
 // No folding kernels of the CRC families here yet: any CRC takes the
 // portable tables (../crc_family.h).
 inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
-inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
-inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
-inline constexpr std::array adler32{portable_kernel<adler32_kernels::portable>};
+inline constexpr std::array<kernel, 0> crc32{};
+inline constexpr std::array<kernel, 0> crc16c{};
+inline constexpr std::array<kernel, 0> adler32{};
 } // namespace architecture
 
 } // namespace tarvo::engines

@@ -24,6 +24,11 @@
 
 namespace tarvo::engines {
 
+// The description of a CPU that the kernels' checks read (../dispatch.h).
+struct cpu {
+    unsigned long hwcap2;
+};
+
 namespace power {
 
 // Linux reports what user code may run in the HWCAP2 bits of the auxiliary
@@ -35,19 +40,12 @@ enum hwcap2 : unsigned long {
     hwcap2_vec_crypto = 1UL << 25,  // the vector crypto instructions, VPMSUMD among them
 };
 
-inline bool has(unsigned long wanted)
-{
-#if defined(__linux__)
-    return (getauxval(AT_HWCAP2) & wanted) == wanted;
-#else
-    (void)wanted;
-    return false;
-#endif
-}
+constexpr bool has(const cpu &c, unsigned long wanted) { return (c.hwcap2 & wanted) == wanted; }
 
-inline bool has_vpmsum() { return has(hwcap2_arch_2_07 | hwcap2_vec_crypto); }
-inline bool has_power9_vpmsum() { return has(hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto); }
-inline bool has_power8_vector() { return has(hwcap2_arch_2_07); }
+// The kernels' checks, pure functions of the description.
+constexpr bool has_vpmsum(const cpu &c) { return has(c, hwcap2_arch_2_07 | hwcap2_vec_crypto); }
+constexpr bool has_power9_vpmsum(const cpu &c) { return has(c, hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto); }
+constexpr bool has_power8_vector(const cpu &c) { return has(c, hwcap2_arch_2_07); }
 
 // The kernels, of the form of ../dispatch.h. Both CRCs: folding with
 // VPMSUMD, eight blocks side by side, the final block reduced with it
@@ -63,6 +61,16 @@ crc_family_function crc_reflected_vpmsum, crc_normal_vpmsum;
 
 } // namespace power
 
+// This CPU: its HWCAP2 bits, none where they cannot be read.
+inline cpu this_cpu()
+{
+#if defined(__linux__)
+    return {getauxval(AT_HWCAP2)};
+#else
+    return {0};
+#endif
+}
+
 namespace architecture {
 // The CRC families, best first, each from 4 bytes on; below that, and
 // where none runs, the tables serve.
@@ -77,20 +85,20 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM_PO
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_normal_vpmsum, power::has_vpmsum, 4})
     }};
 
-inline constexpr std::array crc32{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
-    portable_kernel<crc32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPMSUM>
+    crc32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
+    }};
 
-inline constexpr std::array crc16c{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc16c_vpmsum, power::has_vpmsum})
-    portable_kernel<crc16c_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPMSUM>
+    crc16c{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc16c_vpmsum, power::has_vpmsum})
+    }};
 
-inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VSX, kernel{"vsx", power::adler32_vsx, power::has_power8_vector})
-    portable_kernel<adler32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_VSX>
+    adler32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VSX, kernel{"vsx", power::adler32_vsx, power::has_power8_vector})
+    }};
 
 } // namespace architecture
 

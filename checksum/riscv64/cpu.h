@@ -31,6 +31,14 @@
 
 namespace tarvo::engines {
 
+// The description of a CPU that the kernels' checks read (../dispatch.h):
+// the HWCAP bits and riscv_hwprobe's answer for the extensions beyond IMA
+// (0 where the call failed).
+struct cpu {
+    unsigned long hwcap;
+    std::uint64_t ima_ext_0;
+};
+
 namespace riscv64 {
 
 // The HWCAP bit of a single-letter extension is its letter's place in the
@@ -41,7 +49,8 @@ enum hwcap : unsigned long {
     hwcap_v = 1UL << ('V' - 'A'),
 };
 
-inline bool has_vector() { return (getauxval(AT_HWCAP) & hwcap_v) == hwcap_v; }
+// The kernels' checks, pure functions of the description.
+constexpr bool has_vector(const cpu &c) { return (c.hwcap & hwcap_v) == hwcap_v; }
 
 // The riscv_hwprobe system call and the one key asked of it (<asm/hwprobe.h>,
 // fixed by the kernel's ABI; the system's headers may be older). It fills
@@ -56,16 +65,10 @@ inline constexpr std::int64_t ima_ext_0 = 4; // the extensions beyond IMA
 inline constexpr std::uint64_t ext_zbb = std::uint64_t{1} << 4, ext_zbc = std::uint64_t{1} << 7;
 } // namespace hwprobe
 
-// Zbc and Zbb on every processor of the system (no CPU set given). Through
-// the C library's syscall(), which a test library may stand in for.
-inline bool has_zbc_zbb()
+constexpr bool has_zbc_zbb(const cpu &c)
 {
-    hwprobe::pair ask{hwprobe::ima_ext_0, 0};
-    if (syscall(hwprobe::system_call, &ask, std::size_t{1}, std::size_t{0}, nullptr, 0u) != 0 ||
-        ask.key != hwprobe::ima_ext_0)
-        return false;
     constexpr std::uint64_t needed = hwprobe::ext_zbb | hwprobe::ext_zbc;
-    return (ask.value & needed) == needed;
+    return (c.ima_ext_0 & needed) == needed;
 }
 
 // The kernels, of the form of ../dispatch.h. Adler-32: vector sums of
@@ -78,6 +81,17 @@ crc_family_function crc_reflected_zbc, crc_normal_zbc;
 
 } // namespace riscv64
 
+// This CPU: its HWCAP bits, and its extensions on every processor of the
+// system (no CPU set given) as riscv_hwprobe reports them. Through the C
+// library's syscall(), which a test library may stand in for.
+inline cpu this_cpu()
+{
+    riscv64::hwprobe::pair ask{riscv64::hwprobe::ima_ext_0, 0};
+    const bool answered = syscall(riscv64::hwprobe::system_call, &ask, std::size_t{1}, std::size_t{0}, nullptr, 0u) == 0 &&
+                          ask.key == riscv64::hwprobe::ima_ext_0;
+    return {getauxval(AT_HWCAP), answered ? ask.value : 0};
+}
+
 namespace architecture {
 // The CRC families; where none runs, the tables serve. Each takes 4 bytes
 // or more.
@@ -88,13 +102,13 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_ZBC> crc_
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_ZBC, crc_family_kernel{"zbc", riscv64::crc_normal_zbc, riscv64::has_zbc_zbb, 4})
 }};
 
-inline constexpr std::array crc32{portable_kernel<crc32_kernels::portable>};
-inline constexpr std::array crc16c{portable_kernel<crc16c_kernels::portable>};
+inline constexpr std::array<kernel, 0> crc32{};
+inline constexpr std::array<kernel, 0> crc16c{};
 
-inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_RVV, kernel{"rvv", riscv64::adler32_rvv, riscv64::has_vector})
-    portable_kernel<adler32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_RVV>
+    adler32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_RVV, kernel{"rvv", riscv64::adler32_rvv, riscv64::has_vector})
+    }};
 
 } // namespace architecture
 

@@ -23,6 +23,11 @@
 
 namespace tarvo::engines {
 
+// The description of a CPU that the kernels' checks read (../dispatch.h).
+struct cpu {
+    unsigned long hwcap;
+};
+
 namespace s390x {
 
 // Linux reports the facilities that user code may use in the HWCAP bits of
@@ -33,7 +38,8 @@ enum hwcap : unsigned long {
     hwcap_vx = 1UL << 11, // the vector facility: VGFM, VSUM, VLL and the rest
 };
 
-inline bool has_vector() { return (getauxval(AT_HWCAP) & hwcap_vx) == hwcap_vx; }
+// The kernels' check, a pure function of the description.
+constexpr bool has_vector(const cpu &c) { return (c.hwcap & hwcap_vx) == hwcap_vx; }
 
 // The kernels, of the form of ../dispatch.h. Both CRCs: folding with the
 // Galois-field multiply-sum (VGFMA), the last block reduced with it too
@@ -47,6 +53,9 @@ crc_family_function crc_reflected_vgfm, crc_normal_vgfm;
 
 } // namespace s390x
 
+// This CPU: its HWCAP bits.
+inline cpu this_cpu() { return {getauxval(AT_HWCAP)}; }
+
 namespace architecture {
 // The CRC families, best first, each from 4 bytes on; below that, and
 // where none runs, the tables serve.
@@ -57,20 +66,20 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_normal_vgfm, s390x::has_vector, 4})
 }};
 
-inline constexpr std::array crc32{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc32_vgfm, s390x::has_vector})
-    portable_kernel<crc32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VGFM>
+    crc32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc32_vgfm, s390x::has_vector})
+    }};
 
-inline constexpr std::array crc16c{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc16c_vgfm, s390x::has_vector})
-    portable_kernel<crc16c_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VGFM>
+    crc16c{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc16c_vgfm, s390x::has_vector})
+    }};
 
-inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VECTOR, kernel{"vector", s390x::adler32_vector, s390x::has_vector})
-    portable_kernel<adler32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_VECTOR>
+    adler32{{
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VECTOR, kernel{"vector", s390x::adler32_vector, s390x::has_vector})
+    }};
 
 } // namespace architecture
 

@@ -48,38 +48,40 @@ namespace architecture {
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
                                                   TARVO_KERNEL_CRC_FAMILY_PCLMUL>
     crc_reflected{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_reflected_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>, 4})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_reflected_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>, 4})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_reflected_pclmul, x86::on_this_cpu<x86::runs_pclmul>, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_reflected_vpclmul_avx512, x86::runs_vpclmul_avx512, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_reflected_vpclmul_avx2, x86::runs_vpclmul_avx2, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_reflected_pclmul, x86::runs_pclmul, 4})
     }};
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
                                                   TARVO_KERNEL_CRC_FAMILY_PCLMUL>
     crc_normal{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_normal_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>, 4})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_normal_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>, 4})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::on_this_cpu<x86::runs_pclmul>, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512, crc_family_kernel{"avx512-vpclmul", x86::crc_normal_vpclmul_avx512, x86::runs_vpclmul_avx512, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_normal_vpclmul_avx2, x86::runs_vpclmul_avx2, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::runs_pclmul, 4})
     }};
 
-inline constexpr std::array crc32{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc32_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
-    portable_kernel<crc32_kernels::portable>,
-};
+// The program's CRCs, best first; the engines append their portable
+// kernels (../kernels.cpp).
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_VPCLMUL_AVX2 + TARVO_KERNEL_CRC_PCLMUL>
+    crc32{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::runs_vpclmul_avx512})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::runs_vpclmul_avx2})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc32_pclmul, x86::runs_pclmul})
+}};
 
-inline constexpr std::array crc16c{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::on_this_cpu<x86::runs_vpclmul_avx512>})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::on_this_cpu<x86::runs_vpclmul_avx2>})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc16c_pclmul, x86::on_this_cpu<x86::runs_pclmul>})
-    portable_kernel<crc16c_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_VPCLMUL_AVX2 + TARVO_KERNEL_CRC_PCLMUL>
+    crc16c{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::runs_vpclmul_avx512})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::runs_vpclmul_avx2})
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc16c_pclmul, x86::runs_pclmul})
+}};
 
-inline constexpr std::array adler32{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::on_this_cpu<x86::runs_adler32_avx512>})
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::on_this_cpu<x86::runs_adler32_avx2>})
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_SSSE3, kernel{"ssse3", x86::adler32_ssse3, x86::on_this_cpu<x86::runs_adler32_ssse3>})
-    portable_kernel<adler32_kernels::portable>,
-};
+inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_AVX512 + TARVO_KERNEL_ADLER32_AVX2 + TARVO_KERNEL_ADLER32_SSSE3>
+    adler32{{
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::runs_adler32_avx512})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::runs_adler32_avx2})
+    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_SSSE3, kernel{"ssse3", x86::adler32_ssse3, x86::runs_adler32_ssse3})
+}};
 
 } // namespace architecture
 

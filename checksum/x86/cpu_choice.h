@@ -8,11 +8,9 @@
 
 namespace tarvo::engines {
 
-namespace x86 {
-
-// What the choice of kernels depends on: the maker, the family and model
-// (CPUID leaf 1, with the extended fields added as the vendors define), and
-// the instruction sets that the CPU and its OS support.
+// What the choice of kernels depends on (../dispatch.h): the maker, the
+// family and model (CPUID leaf 1, with the extended fields added as the
+// vendors define), and the instruction sets that the CPU and its OS support.
 struct cpu {
     bool intel;
     unsigned family, model;
@@ -20,6 +18,8 @@ struct cpu {
     bool avx512;      // F, BW and VL, with the OS saving their registers
     bool avx512_vnni; // the dot product of bytes
 };
+
+namespace x86 {
 
 // Whether 512-bit vectors leave the rest of the program at full speed. The
 // Intel cores before Ice Lake that have AVX-512 lower the clock of the whole
@@ -55,6 +55,8 @@ constexpr bool runs_adler32_ssse3(const cpu &c) { return c.ssse3; }
 constexpr bool runs_adler32_avx2(const cpu &c) { return c.avx2; }
 constexpr bool runs_adler32_avx512(const cpu &c) { return c.avx512 && c.avx512_vnni && wide_vectors_pay(c); }
 
+} // namespace x86
+
 // This CPU. __builtin_cpu_supports also checks that the OS saves the AVX
 // and AVX-512 registers (XGETBV) before it reports those features.
 // __builtin_cpu_init makes the checks valid even before the run-time
@@ -83,15 +85,5 @@ inline cpu this_cpu()
     c.avx512_vnni = __builtin_cpu_supports("avx512vnni");
     return c;
 }
-
-// A kernel's check for the kernel lists (cpu.h): whether `runs` holds for
-// this CPU.
-template <bool (*runs)(const cpu &)>
-bool on_this_cpu()
-{
-    return runs(this_cpu());
-}
-
-} // namespace x86
 
 } // namespace tarvo::engines
