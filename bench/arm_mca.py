@@ -40,20 +40,11 @@ CHECKSUM = ROOT / "checksum"
 # bytes that one pass of that loop consumes, and how to tell the loop: the
 # innermost loop with these counts of these instructions (PMULL2 counted as
 # PMULL, UADDW2 as UADDW), or for the portable kernels the longest one. The
-# 64-bit CRC-32 PMULL kernels have two: chunks of 3968 bytes, where the CRC32
-# instructions run beside the folding, and below that folding alone.
+# program's CRCs fold with their families' kernels (the family rows below).
 ARM64_KERNELS = [
-    ("crc32 pmull, chunks", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
-    ("crc32 pmull, folding", "arm64/crc_pmull.cpp", "arm64::crc32_pmull", 128, {"pmull": 16, "crc32x": 0}),
-    ("crc32 pmull-eor3, chunks", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
-     {"pmull": 16, "crc32x": 15}),
-    ("crc32 pmull-eor3, folding", "arm64/crc_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 128,
-     {"pmull": 16, "crc32x": 0}),
     ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, {"crc32x": 3}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
-    ("crc16c pmull", "arm64/crc_pmull.cpp", "arm64::crc16c_pmull", 128, {"pmull": 16}),
-    ("crc16c pmull-eor3", "arm64/crc_pmull_eor3.cpp", "arm64::crc16c_pmull_eor3", 128, {"pmull": 16}),
-    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
     ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, {"uaddw": 8}),
     ("adler32 dotprod", "arm64/adler32_dotprod.cpp", "arm64::adler32_dotprod", 128, {"udot": 16}),
     ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
@@ -61,11 +52,9 @@ ARM64_KERNELS = [
 
 # The 32-bit kernels, in Thumb-2 as the armhf compiler emits them.
 ARM32_KERNELS = [
-    ("crc32 pmull", "arm32/crc_pmull.cpp", "arm32::crc32_pmull", 64, {"vmull.p64": 8}),
     ("crc32 crc32", "arm32/crc32_armv8.cpp", "arm32::crc32_armv8", 24, {"crc32w": 6}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
-    ("crc16c pmull", "arm32/crc_pmull.cpp", "arm32::crc16c_pmull", 64, {"vmull.p64": 8}),
-    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
     ("adler32 neon", "arm32/adler32_neon.cpp", "arm32::adler32_neon", 64, {"vaddw.u8": 8}),
     ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]
@@ -73,21 +62,16 @@ ARM32_KERNELS = [
 # The little-endian POWER kernels. Adler-32's loop is in the run of its
 # unit, which GCC keeps out of line.
 POWER_KERNELS = [
-    ("crc32 vpmsum", "power/crc_vpmsum.cpp", "power::crc32_vpmsum", 128, {"vpmsumd": 8}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
-    ("crc16c vpmsum", "power/crc_vpmsum.cpp", "power::crc16c_vpmsum", 128, {"vpmsumd": 8}),
-    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
     ("adler32 vsx", "power/adler32_vsx.cpp", "adler32_runs::totals sum_passes<4ul, 2ul>", 128, {"vmsumubm": 8}),
     ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]
 
-# The s390x kernels: the CRC-32 loop byte-reverses its blocks (VPERM),
-# the CRC-16 loop takes them as loaded.
+# The s390x kernels.
 S390X_KERNELS = [
-    ("crc32 vgfm", "s390x/crc_vgfm.cpp", "s390x::crc32_vgfm", 128, {"vgfmag": 8, "vperm": 8}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
-    ("crc16c vgfm", "s390x/crc_vgfm.cpp", "s390x::crc16c_vgfm", 128, {"vgfmag": 8, "vperm": 0}),
-    ("crc16c portable", "portable.cpp", "crc16c_kernels::portable", 16, None),
+    ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
     ("adler32 vector", "s390x/adler32_vector.cpp", "vector_step::run", 64, {"vsumb": 4}),
     ("adler32 portable", "portable.cpp", "adler32_kernels::portable", 32, None),
 ]

@@ -30,7 +30,7 @@ import sys
 from collections import defaultdict
 
 PEERS = ("zlib", "libdeflate", "isal", "isal-t10dif")
-ENGINES = (("crc32", "CRC-32"), ("adler32", "Adler-32"), ("crc16c", "CRC-16 (vs ISA-L T10-DIF)"))
+ENGINES = (("crc32", "CRC-32"), ("adler32", "Adler-32"), ("crc16_spi_fujitsu", "CRC-16 (vs ISA-L T10-DIF)"))
 
 
 def size_name(size):

@@ -124,13 +124,13 @@ std::uint32_t adler32_plain(std::uint32_t adler, const unsigned char *data, std:
 
 // The augmented CRC-16 with one 256-entry table: the top byte of the
 // register leaves, the message byte enters at the bottom.
-constexpr auto crc16c_slices = folding::make_slices<folding::crc16c, 1>();
-constexpr const auto &crc16c_byte_table = crc16c_slices.at[0];
+constexpr auto crc16_slices = folding::make_slices<folding::crc16_spi_fujitsu, 1>();
+constexpr const auto &crc16_byte_table = crc16_slices.at[0];
 
-std::uint32_t crc16c_plain_table(std::uint32_t reg, const unsigned char *data, std::size_t length)
+std::uint32_t crc16_plain_table(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
-        reg = (((reg << 8) | data[i]) & 0xFFFF) ^ crc16c_byte_table[reg >> 8];
+        reg = (((reg << 8) | data[i]) & 0xFFFF) ^ crc16_byte_table[reg >> 8];
     return reg;
 }
 
@@ -198,7 +198,7 @@ std::uint32_t bytes_first(std::uint32_t state, const unsigned char *bytes, std::
 }
 
 // A whole CRC-16: the register from the preset, then finished.
-std::uint32_t crc16c_finished(std::uint32_t preset, const unsigned char *bytes, std::size_t length)
+std::uint32_t crc16_finished(std::uint32_t preset, const unsigned char *bytes, std::size_t length)
 {
     return finalize_crc16c(update_crc16c(bytes, static_cast<std::int32_t>(length), preset));
 }
@@ -219,10 +219,11 @@ std::vector<entry> entries()
     all.push_back({"adler32/tarvo", bytes_first<update_adler32>, 1});
     add_kernels<adler32_kernels::choice, adler32_kernels::run>(all, "adler32", 1);
     all.push_back({"adler32/plain", adler32_plain, 1});
-    all.push_back({"crc16c/tarvo", bytes_first<update_crc16c>, 0xFFFF, crc16c_finished});
-    add_kernels<crc16c_kernels::choice, crc16c_kernels::run>(all, "crc16c", 0xFFFF);
-    all.push_back({"crc16c/plain-bitwise", bytes_first<reference::crc16_register, std::size_t>, 0xFFFF});
-    all.push_back({"crc16c/plain-table", crc16c_plain_table, 0xFFFF});
+    all.push_back({"crc16_spi_fujitsu/tarvo", bytes_first<update_crc16c>, 0xFFFF, crc16_finished});
+    // The kernels run the direct register, from the catalogue's initial value.
+    add_kernels<crc16_spi_fujitsu_kernels::choice, crc16_spi_fujitsu_kernels::run>(all, "crc16_spi_fujitsu", 0x1D0F);
+    all.push_back({"crc16_spi_fujitsu/plain-bitwise", bytes_first<reference::crc16_register, std::size_t>, 0xFFFF});
+    all.push_back({"crc16_spi_fujitsu/plain-table", crc16_plain_table, 0xFFFF});
 #ifdef BENCH_HAVE_ZLIB
     all.push_back({"crc32/zlib", value_first<crc32, uLong, uInt>, 0});
     all.push_back({"adler32/zlib", value_first<adler32, uLong, uInt>, 1});
@@ -236,7 +237,7 @@ std::vector<entry> entries()
     all.push_back({"adler32/isal", value_first<isal_adler32>, 1});
     // T10-DIF is another CRC-16 (poly 0x8BB7), folded the same way: the
     // measure of what folding a 16-bit CRC can reach.
-    all.push_back({"crc16c/isal-t10dif", value_first<crc16_t10dif, std::uint16_t>, 0});
+    all.push_back({"crc16_spi_fujitsu/isal-t10dif", value_first<crc16_t10dif, std::uint16_t>, 0});
 #endif
     return all;
 }
@@ -265,7 +266,7 @@ bool use_kernel(int &argc, char **argv)
             continue;
         const std::string choice = argument.substr(option.size());
         const std::pair<const char *, const engine_kernels *> engines[] = {
-            {"crc32", &crc32_kernels::choice}, {"adler32", &adler32_kernels::choice}, {"crc16c", &crc16c_kernels::choice}};
+            {"crc32", &crc32_kernels::choice}, {"adler32", &adler32_kernels::choice}, {"crc16_spi_fujitsu", &crc16_spi_fujitsu_kernels::choice}};
         bool found = false;
         for (const auto &[name, kernels] : engines)
             for (std::size_t k = 0; k < kernels->count; ++k)

@@ -1,16 +1,15 @@
 #pragma once
 // The fold driver of the processors whose vector registers hold one 128-bit
-// block (arm64, arm32, s390x), over a folder's CRC orders: each order names
+// block (arm64, arm32, s390x), over a folder's family orders: each order names
 // its vectors as `block_vector` (arm64/vectors.h with PMULL and PMULL2,
 // arm32/vectors.h with VMULL.P64, s390x/vectors.h with VGFM), which gives
 //   vector                    the register type;
 //   broadcast(m)              the multipliers of a fold as `fold` takes them;
 //   fold(block, by, next)     block moved on by the distance of `by`, and
 //                             next added.
-// An order is a value: that of one CRC is empty, its multipliers constants
-// (a static constexpr fold_by); that of a CRC family (../crc_family.h)
-// holds its model's `constants`, read at run time, and gives the
-// multipliers of a fold by `distance` bits as fold_by<distance>().
+// An order is a value: that of a CRC family (../crc_family.h) holds its
+// model's `constants`, read at run time, and gives the multipliers of a
+// fold by `distance` bits as fold_by<distance>().
 // Its words are those of the x86 driver:
 //   tier<lanes>               lanes blocks side by side, a stride of
 //                             16 * lanes bytes;
@@ -20,12 +19,10 @@
 //                             lanes narrowed to one block;
 //   first_block<Order>        the first block taken as it is;
 //   fold_blocks<Order, Tiers> every whole block, into one;
-//   fold<Order, Tiers>        a whole kernel (fold_frame.h): short inputs,
-//                             fold_blocks, the tail appended, the block
-//                             reduced;
 //   fold_family<Order, Tiers> a whole kernel of a family: inputs of 4 to 15
 //                             bytes (the engine cuts shorter ones) to the
-//                             order's short_input, the rest as fold does.
+//                             order's short_input; longer ones fold_blocks,
+//                             the tail appended, the block reduced.
 // Internal linkage: each kernel unit keeps its own copy, built with its own
 // flags.
 
@@ -33,7 +30,6 @@
 #include <cstdint>
 
 #include "each_lane.h"
-#include "fold_frame.h"
 #include "folding.h"
 
 namespace tarvo::engines {
@@ -45,21 +41,11 @@ struct tier {
     static constexpr std::size_t lanes = lane_count, stride = 16 * lanes;
 };
 
-// A family's order: its multipliers come from its model at run time.
-template <typename Order>
-concept family_order = requires(const Order &order) { order.constants; };
-
-// The multipliers of a fold by `distance` bits, as the order has them.
+// The multipliers of a fold by `distance` bits, from the order's model.
 template <unsigned distance, typename Order>
 [[gnu::always_inline]] inline folding::multipliers multipliers_of(const Order &order)
 {
-    if constexpr (family_order<Order>) {
-        return order.template fold_by<distance>();
-    } else {
-        (void)order;
-        constexpr folding::multipliers by = Order::fold_by(distance);
-        return by;
-    }
+    return order.template fold_by<distance>();
 }
 
 // What is left of an input after its first bytes were folded into `block`.
@@ -128,7 +114,7 @@ folded<Order> first_block(const Order &order, typename Order::block_vector::vect
 // Every whole 16-byte block of an input of 16 bytes or more: the widest
 // tier whose stride the input reaches, so that the products overlap, or the
 // first block as it is; then one block at a time. Leaves fewer than 16
-// bytes. `state` is the register of the order's CRC or family.
+// bytes. `state` is the register of the order's family.
 template <typename Order, typename... Tiers>
 folded<Order> fold_blocks(const Order &order, auto state, const unsigned char *data, std::size_t length)
 {
@@ -140,15 +126,6 @@ folded<Order> fold_blocks(const Order &order, auto state, const unsigned char *d
     for (; f.length >= 16; f.data += 16, f.length -= 16)
         f.block = vectors::fold(f.block, vectors::broadcast(multipliers_of<128>(order)), order.load(f.data));
     return f;
-}
-
-// A whole kernel: the register `state` and `length` bytes at `data` to the
-// new register, with the tiers given, widest first (fold_frame.h).
-template <typename Order, typename... Tiers>
-std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
-{
-    return fold_frame<Order>(state, data, length, [](std::uint32_t s, const unsigned char *d, std::size_t n)
-                                                      __attribute__((always_inline)) { return fold_blocks<Order, Tiers...>(Order{}, s, d, n); });
 }
 
 // A whole kernel of a family: the register and `length` bytes at `data`,

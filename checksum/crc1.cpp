@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
         case 't':
             fp = update_crc16c;
             algorithm = crc16_index;
-            initial = tarvo::engines::crc16c_preset;
+            initial = tarvo::engines::crc16_spi_fujitsu_preset;
             break;
         case '6':
         case 'c':

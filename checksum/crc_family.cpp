@@ -61,81 +61,6 @@ void make_slices(crc_model &model)
         }
 }
 
-// The folding constants, from x^n mod G' for the n they need, found on one
-// walk of n upwards, reflected only where kept (folding.h has the
-// mathematics of a fold).
-//
-// Normal order: a block is loaded with its bytes reversed, bit k the
-// coefficient of x^k, H the high half; products are exact, so the multiplier
-// for x^k is x^k mod G'. The last block B leaves B * x^64 = H * x^128 +
-// L * x^64 mod G', T of 128 bits; with mu = floor(x^128 / G') = x^64 + mu',
-// the quotient is q = T1 + floor(T1 * mu' / x^64) (T1 the high half) and the
-// remainder the low half of T + q * G'.
-//
-// Reflected order: a block is used as loaded, H the low half, and a product
-// of reflected operands comes out as a * b * x, so the multiplier for x^k is
-// x^(k-1) mod G', reflected. Then mu2 = floor(x^127 / G'), of degree 63,
-// gives q = floor(T1 * mu2 / x^63) (exact, as deg T < 128) straight from
-// the product's low half; and q * G' mod x^64 is q * P' * x + q * p0, where
-// G' = x^64 + P' * x + p0: the product with P' reflected, and q itself where
-// G' is odd.
-void make_fold_constants(crc_model &model)
-{
-    const std::uint64_t generator = generator_64(model);
-    // The multiplier for x^k is x^(k - shift) mod G'.
-    const unsigned shift = model.reflected ? 1 : 0;
-    crc_fold_constants &k = model.fold;
-
-    // Each power wanted and where it goes, in increasing order: the low
-    // half of a block in the register is L for the normal order and H for
-    // the reflected one.
-    struct wanted {
-        unsigned n;
-        std::uint64_t *slot;
-    };
-    wanted powers[2 * fold_farthest + 2 * (fold_farthest + 1) + 1];
-    std::size_t count = 0;
-    const auto want = [&](unsigned n, std::uint64_t *slot) {
-        std::size_t at = count++;
-        for (; at > 0 && powers[at - 1].n > n; --at)
-            powers[at] = powers[at - 1];
-        powers[at] = {n, slot};
-    };
-    // Distance 0 leaves its block as it is: zero multipliers.
-    k.by_blocks[fold_index(0)] = {0, 0};
-    for (unsigned blocks = 1; blocks <= fold_farthest; ++blocks) {
-        const unsigned distance = 128 * blocks;
-        folding::multipliers &by = k.by_blocks[fold_index(blocks)];
-        want(distance - shift, model.reflected ? &by.high : &by.low);
-        want(distance + 64 - shift, model.reflected ? &by.low : &by.high);
-    }
-    for (unsigned blocks = 0; blocks <= fold_farthest; ++blocks) {
-        const unsigned distance = 128 * blocks + 64;
-        folding::multipliers &by = k.reducing[fold_index(blocks)];
-        want(distance - shift, model.reflected ? &by.high : &by.low);
-        want(distance + 64 - shift, model.reflected ? &by.low : &by.high);
-    }
-    want(128 - shift, &k.reduce);
-
-    // One walk of x^n mod G' upwards.
-    std::uint64_t power = 1;
-    unsigned n = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        for (; n < powers[i].n; ++n)
-            power = folding::times_x_mod(power, generator, 64);
-        *powers[i].slot = model.reflected ? folding::reflect(power, 64) : power;
-    }
-    if (model.reflected) {
-        k.barrett_quotient = folding::reflect(folding::divide_x_pow(127, generator, 64).quotient, 64);
-        k.barrett_generator = folding::reflect(generator >> 1, 64);
-        k.generator_odd = (generator & 1) ? ~std::uint64_t{0} : 0;
-    } else {
-        k.barrett_quotient = folding::divide_x_pow(128, generator, 64).quotient; // mu', x^64 dropped
-        k.barrett_generator = generator;
-        k.generator_odd = 0;
-    }
-}
-
 // x^(8 * 2^k) mod G, by squaring from x^8.
 void make_zero_bytes_powers(crc_model &model)
 {
@@ -174,7 +99,7 @@ void make_crc_model(crc_model &model, unsigned width, std::uint64_t generator, b
     model.generator = generator & folding::low_bits(width);
     model.reflected = reflected;
     make_slices(model);
-    make_fold_constants(model);
+    model.fold = fold_constants(width, model.generator, reflected);
     make_zero_bytes_powers(model);
     const crc_family_kernel *kernel = use_kernel ? chosen_kernel_of(reflected) : nullptr;
     model.kernel = kernel ? kernel->run : nullptr;

@@ -74,6 +74,89 @@ struct family_multipliers {
         return constants.by_blocks[at];
     }
 };
+
+// The folding constants of a CRC of `width` 1 to 64 with `generator` (w
+// bits, x^width implied) in either bit order, from x^n mod G' for the n
+// they need (G' = G * x^(64 - w)), found on one walk of n upwards, reflected
+// only where kept (folding.h has the mathematics of a fold). At compile time
+// for the program's CRCs, at run time for any other.
+//
+// Normal order: a block is loaded with its bytes reversed, bit k the
+// coefficient of x^k, H the high half; products are exact, so the multiplier
+// for x^k is x^k mod G'. The last block B leaves B * x^64 = H * x^128 +
+// L * x^64 mod G', T of 128 bits; with mu = floor(x^128 / G') = x^64 + mu',
+// the quotient is q = T1 + floor(T1 * mu' / x^64) (T1 the high half) and the
+// remainder the low half of T + q * G'.
+//
+// Reflected order: a block is used as loaded, H the low half, and a product
+// of reflected operands comes out as a * b * x, so the multiplier for x^k is
+// x^(k-1) mod G', reflected. Then mu2 = floor(x^127 / G'), of degree 63,
+// gives q = floor(T1 * mu2 / x^63) (exact, as deg T < 128) straight from
+// the product's low half; and q * G' mod x^64 is q * P' * x + q * p0, where
+// G' = x^64 + P' * x + p0: the product with P' reflected, and q itself where
+// G' is odd.
+constexpr crc_fold_constants fold_constants(unsigned width, std::uint64_t generator, bool reflected)
+{
+    const std::uint64_t generator_64 = (generator & folding::low_bits(width)) << (64 - width);
+    // The multiplier for x^k is x^(k - shift) mod G'.
+    const unsigned shift = reflected ? 1 : 0;
+    crc_fold_constants k{};
+
+    // Each power wanted and where it goes, in increasing order: the low
+    // half of a block in the register is L for the normal order and H for
+    // the reflected one. Slot 2i is by_blocks[i].low and 2i + 1 its high,
+    // the same from 2 * reducing_at for reducing[i], and the last `reduce`.
+    constexpr std::size_t entries = fold_farthest + 1, reducing_at = entries, slots = 4 * entries + 1;
+    struct wanted {
+        unsigned n;
+        std::size_t slot;
+    };
+    wanted powers[slots]{};
+    std::size_t count = 0;
+    const auto want = [&](unsigned n, std::size_t slot) {
+        std::size_t at = count++;
+        for (; at > 0 && powers[at - 1].n > n; --at)
+            powers[at] = powers[at - 1];
+        powers[at] = {n, slot};
+    };
+    // A fold by `distance` bits into the entry `i` (of by_blocks or reducing).
+    const auto want_fold = [&](unsigned distance, std::size_t i) {
+        want(distance - shift, reflected ? 2 * i + 1 : 2 * i);
+        want(distance + 64 - shift, reflected ? 2 * i : 2 * i + 1);
+    };
+    // Distance 0 leaves its block as it is: its multipliers stay zero.
+    for (unsigned blocks = 1; blocks <= fold_farthest; ++blocks)
+        want_fold(128 * blocks, fold_index(blocks));
+    for (unsigned blocks = 0; blocks <= fold_farthest; ++blocks)
+        want_fold(128 * blocks + 64, reducing_at + fold_index(blocks));
+    want(128 - shift, slots - 1);
+
+    // One walk of x^n mod G' upwards.
+    std::uint64_t value[slots]{};
+    std::uint64_t power = 1;
+    unsigned n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (; n < powers[i].n; ++n)
+            power = folding::times_x_mod(power, generator_64, 64);
+        value[powers[i].slot] = reflected ? folding::reflect(power, 64) : power;
+    }
+    for (std::size_t i = 0; i < entries; ++i) {
+        k.by_blocks[i] = {value[2 * i], value[2 * i + 1]};
+        k.reducing[i] = {value[2 * (reducing_at + i)], value[2 * (reducing_at + i) + 1]};
+    }
+    k.reduce = value[slots - 1];
+    if (reflected) {
+        k.barrett_quotient = folding::reflect(folding::divide_x_pow(127, generator_64, 64).quotient, 64);
+        k.barrett_generator = folding::reflect(generator_64 >> 1, 64);
+        k.generator_odd = (generator_64 & 1) ? ~std::uint64_t{0} : 0;
+    } else {
+        k.barrett_quotient = folding::divide_x_pow(128, generator_64, 64).quotient; // mu', x^64 dropped
+        k.barrett_generator = generator_64;
+        k.generator_odd = 0;
+    }
+    return k;
+}
+
 } // namespace
 
 // A folding kernel of one family: the register after `length` bytes at
@@ -122,15 +205,30 @@ std::uint64_t crc_reflected_slice(const crc_model &model, std::uint64_t reg, con
 std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const unsigned char *data,
                                std::size_t length);
 
-// The register (in the form above) after `length` bytes at `data`. Short
-// inputs take the tables here, the one place they are cut. Inline, so that
-// the engine's framing makes one call, to the kernel. (No kernel unit calls
-// it, so none keeps a copy.)
+// The register (in a family's form) after `length` bytes at `data`, for
+// every CRC engine, the catalogue's and the program's: `kernel` from `from`
+// bytes on, and below that `tables`, which take any length. The one place
+// where short inputs are cut. Inline, so that an engine's framing makes one
+// call, to the kernel, and a short input none. (No kernel unit calls it, so
+// none keeps a copy.)
+template <class Tables>
+[[gnu::always_inline]] inline std::uint64_t crc_run(crc_family_function *kernel, std::size_t from,
+                                                    const crc_fold_constants &constants, std::uint64_t reg,
+                                                    const unsigned char *data, std::size_t length, Tables tables)
+{
+    if (length < from)
+        return tables(reg, data, length);
+    return kernel(constants, reg, data, length);
+}
+
+// A model's register after `length` bytes: its kernel, or its tables where
+// it has none (`kernel_from` then beyond any length).
 inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length)
 {
-    if (model.kernel && length >= model.kernel_from)
-        return model.kernel(model.fold, reg, data, length);
-    return model.reflected ? crc_reflected_slice(model, reg, data, length) : crc_normal_slice(model, reg, data, length);
+    return crc_run(model.kernel, model.kernel_from, model.fold, reg, data, length,
+                   [&model](std::uint64_t r, const unsigned char *d, std::size_t n) {
+                       return model.reflected ? crc_reflected_slice(model, r, d, n) : crc_normal_slice(model, r, d, n);
+                   });
 }
 
 // The families' kernels of this build, best first (the page's lists), for

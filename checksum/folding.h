@@ -1,8 +1,10 @@
 #pragma once
-// The mathematics of the two CRCs, apart from any instruction set: their
-// polynomials and bit orders, the slicing tables of the portable kernels and
-// every multiplier of the folding kernels, each derived here at compile time
-// from its generator polynomial, so that none can drift from it.
+// The mathematics of CRCs, apart from any instruction set: arithmetic modulo
+// a generator polynomial, the program's two CRCs, their polynomials and bit
+// orders, and the slicing tables of their portable kernels, each derived
+// here at compile time from its generator polynomial, so that none can
+// drift from it. The folding constants of any CRC, the program's too, come
+// from this arithmetic in crc_family.h.
 //
 // A polynomial is held in natural order, bit k the coefficient of x^k; a
 // generator G(x) of degree `width` is given without its x^width term.
@@ -118,25 +120,16 @@ struct multipliers {
 };
 
 // Each CRC below offers, for remainders in the bit order of its register
-// (the order the kernels and the engines hold it in):
+// (the order the engines hold it in):
 //   multiply_mod(a, b)      a * b mod G;
 //   x_pow_bytes_mod(n)      x^(8n) mod G, for any 64-bit n;
-//   shift_zero_bytes(r, n)  the register r after n zero bytes, r * x^(8n) mod G;
-// and, for the folding kernels' carry-less products:
-//   ahead_by(bits)          the 64-bit multiplier whose product with a
-//                           register moves it ahead by `bits` message bits;
-//   fold_by(distance)       the multipliers that move a 128-bit block ahead;
-//   barrett_quotient, barrett_generator  the constants of the last reduction.
+//   shift_zero_bytes(r, n)  the register r after n zero bytes, r * x^(8n) mod G.
+// Their folding constants are those of their family, derived from the
+// polynomial like any CRC's (crc_family.h).
 
 // CRC-32/ISO-HDLC, reflected: message bits least significant first, so the
 // register shifts right, with the polynomial's bits in reverse order
 // (0xEDB88320), and the register is XORed into the first four message bytes.
-// A block is used as loaded (little-endian): its first byte in the low bits,
-// and the low bit of each byte the highest power of x, so the low half is H.
-// A 64-bit carry-less product of reflected operands comes out one bit off, a
-// factor x, and a 32-bit value r in the low 32 bits of a 64-bit lane stands
-// for x^32 * r: so the multiplier for a factor x^k is x^(k-33) mod G,
-// reflected.
 struct crc32 {
     using word = std::uint32_t;
     static constexpr unsigned width = 32;
@@ -158,37 +151,13 @@ struct crc32 {
     }
 
     static constexpr word shift_zero_bytes(word reg, std::uint64_t n) { return multiply_mod(reg, x_pow_bytes_mod(n)); }
-
-    // x^(bits - 33) mod G, reflected; `bits` 33 or more.
-    static constexpr std::uint64_t ahead_by(unsigned bits)
-    {
-        return reflect(x_pow_mod(bits - 33, polynomial, width), width);
-    }
-
-    static constexpr multipliers fold_by(unsigned distance) { return {ahead_by(distance + 64), ahead_by(distance)}; }
-
-    // The last block B to the register B * x^32 mod G. With B = H * x^64 + L
-    // (H the low half as loaded), H times x^96 mod G plus L * x^32 leaves T
-    // of degree below 96, congruent to B * x^32: H folded by 64 bits onto L,
-    // L moved down by 64 bits. Barrett then takes T mod G: with mu =
-    // floor(x^95 / G), the quotient is floor(T1 * mu / x^63), T1 the top 64
-    // bits of T (the low half of the lane), and the low 32 bits of T XOR
-    // quotient * G are the remainder. With G reflected in 33 bits, the
-    // product lines up with T.
-    static constexpr std::uint64_t barrett_quotient = reflect(divide_x_pow(95, polynomial, width).quotient, 64);
-    static constexpr std::uint64_t barrett_generator = reflect((std::uint64_t{1} << width) | polynomial, 33);
 };
 
-// The 16-bit CRC over 0x1021 (CRC-16/SPI-FUJITSU), not reflected: message
-// bits most significant first, in the augmented form, where the register R
-// after a message M of n bits is (R0 * x^n + M) mod G: each message bit
-// enters at bit 0, and the last 16 bits have not been divided through yet.
-// A block is loaded with its bytes reversed, so that the first byte lands in
-// the top bits and bit k is the coefficient of x^k: the high half is H, and
-// products come out exact, the multiplier for x^k being x^k mod G. The
-// register of the state before a block is R0 * x^128 mod G ahead of it,
-// which folds into its low 32 bits as R0 times x^128 mod G.
-struct crc16c {
+// CRC-16/SPI-FUJITSU, the 16-bit CRC over 0x1021, not reflected: message
+// bits most significant first, the register shifting left. update_crc16c
+// keeps the augmented form of its register (crc16c.h), the engines the
+// common (direct) one; the remainders are the same.
+struct crc16_spi_fujitsu {
     using word = std::uint16_t;
     static constexpr unsigned width = 16;
     // x^16 + x^12 + x^5 + 1, with x^16 implied.
@@ -206,40 +175,11 @@ struct crc16c {
     }
 
     static constexpr word shift_zero_bytes(word reg, std::uint64_t n) { return multiply_mod(reg, x_pow_bytes_mod(n)); }
-
-    // x^bits mod G.
-    static constexpr std::uint64_t ahead_by(unsigned bits) { return x_pow_mod(bits, polynomial, width); }
-
-    static constexpr multipliers fold_by(unsigned distance) { return {ahead_by(distance), ahead_by(distance + 64)}; }
-
-    // The last block B to the register B mod G: H * x^64 + L with H split
-    // into 32-bit halves, times x^96 and x^64 mod G, leaves U of 64 bits;
-    // Barrett: the quotient is the high 64 bits of U * mu, and the low 16
-    // bits of U XOR quotient * G are the remainder.
-    static constexpr multipliers reduce_high_half = {x_pow_mod(64, polynomial, width), x_pow_mod(96, polynomial, width)};
-    static constexpr std::uint64_t barrett_quotient = divide_x_pow(64, polynomial, width).quotient;
-    static constexpr std::uint64_t barrett_generator = (std::uint64_t{1} << width) | polynomial;
 };
 
 // Tables for the kernels are plain arrays in structs without member
 // functions: a kernel unit that indexes them calls no shared code. Each
 // kernel keeps its own copy, with internal linkage, made at compile time.
-
-// Multiplier tables: at[i] is Crc::ahead_by(i * step_bits), from entry
-// `first` on (the entries below it zero).
-template <std::size_t count>
-struct multiplier_table {
-    std::uint64_t at[count];
-};
-
-template <class Crc, std::size_t count>
-constexpr multiplier_table<count> make_multiplier_table(unsigned step_bits, std::size_t first = 0)
-{
-    multiplier_table<count> table{};
-    for (std::size_t i = first; i < count; ++i)
-        table.at[i] = Crc::ahead_by(static_cast<unsigned>(i * step_bits));
-    return table;
-}
 
 // Moving a register over n zero bytes is a linear map: one table for each
 // byte of the register (as it is held), at[k][v] the register that holds v
@@ -277,7 +217,7 @@ constexpr std::uint64_t shift_zero_bit(std::uint64_t reg)
 // Slicing tables: at[k][n] is what the byte n, followed by k zero bytes,
 // leaves in a register that was zero before it (as the register's
 // contribution of that byte: for the reflected CRC-32 the byte n XORed into
-// the register's low end, for the augmented CRC-16 the byte n * x^16 mod G).
+// the register's low end, for CRC-16 the byte n * x^16 mod G).
 // at[0] is the byte-at-a-time table. The bytes of a group of `count` then
 // enter the register independently, the first with at[count - 1].
 template <class Crc, std::size_t count>

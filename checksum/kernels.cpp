@@ -1,54 +1,107 @@
 // The kernel lists of this build, the portable kernel appended to each, the
-// choice among them and the pointer each engine's entry calls through
-// (kernels.h).
+// constants of the program's CRCs, the choice among the kernels and the
+// pointer each engine's entry calls through (kernels.h).
 #include "kernels.h"
+
+#include <type_traits>
 
 #include "this_cpu.h"
 
 namespace tarvo::engines {
 
+// A page with units of CRC-32/ISO-HDLC's own instructions lists them as
+// architecture::crc32_instructions, which the CRC-32 engine tries after the
+// reflected family's kernels. Qualified lookup finds a page's own list
+// first, and this empty one only where the page has none.
+namespace no_crc_instructions {
+inline constexpr std::array<crc_family_kernel, 0> crc32_instructions{};
+} // namespace no_crc_instructions
+namespace architecture {
+using namespace no_crc_instructions;
+} // namespace architecture
+
 namespace {
 
 bool runs_everywhere(const cpu &) { return true; }
 
-// The page's list of an engine with the engine's portable kernel after it.
-template <const auto &page, kernel_function *portable>
-constexpr auto with_portable = append(page, kernel{"portable", portable, runs_everywhere});
+// `first` followed by `second`.
+template <class Entry, std::size_t first_count, std::size_t second_count>
+constexpr std::array<Entry, first_count + second_count> join(const std::array<Entry, first_count> &first,
+                                                             const std::array<Entry, second_count> &second)
+{
+    std::array<Entry, first_count + second_count> all{};
+    for (std::size_t i = 0; i < first_count; ++i)
+        all[i] = first[i];
+    for (std::size_t i = 0; i < second_count; ++i)
+        all[first_count + i] = second[i];
+    return all;
+}
+
+// Each engine's list: the page's kernels, then the engine's portable one.
+constexpr auto crc32_list =
+    append(join(architecture::crc_reflected, architecture::crc32_instructions),
+           crc_family_kernel{"portable", crc32_kernels::portable, runs_everywhere, 0});
+constexpr auto crc16_spi_fujitsu_list =
+    append(architecture::crc_normal, crc_family_kernel{"portable", crc16_spi_fujitsu_kernels::portable, runs_everywhere, 0});
+constexpr auto adler32_list =
+    append(architecture::adler32, kernel{"portable", adler32_kernels::portable, runs_everywhere});
+
+// The CRC engines cut the inputs shorter than any of their kernels takes.
+template <const auto &list>
+constexpr bool every_kernel_takes_the_cut()
+{
+    for (const crc_family_kernel &k : list)
+        if (k.from > shortest_for_kernel)
+            return false;
+    return true;
+}
+static_assert(every_kernel_takes_the_cut<crc32_list>() && every_kernel_takes_the_cut<crc16_spi_fujitsu_list>());
+
+// An Adler-32 kernel runs as the engine would run it: called.
+std::uint32_t call(kernel_function *k, std::uint32_t state, const unsigned char *data, std::size_t length)
+{
+    return k(state, data, length);
+}
+
+// The resolver of a list of kernels of type Function: describes this CPU,
+// picks the first kernel that runs there, keeps it in `chosen` and runs it.
+template <class Function>
+struct resolver;
+template <class Result, class... Arguments>
+struct resolver<Result(Arguments...)> {
+    template <const auto &kernels, auto &chosen>
+    static Result resolve(Arguments... arguments)
+    {
+        auto *const best = kernels[first_supported(kernels, this_cpu())].run;
+        chosen.store(best, std::memory_order_relaxed);
+        return best(arguments...);
+    }
+};
 
 // The choice among one engine's list `kernels` (a constant array ending
 // with a kernel that runs everywhere), held in `chosen`, which starts at
-// `resolve`.
-template <const auto &kernels, chosen_kernel &chosen>
+// `resolve`; `run_on(kernel, state, data, length)` is the engine run on a
+// kernel of the list.
+template <const auto &kernels, auto &chosen, auto run_on>
 struct kernel_choice {
+    using function = std::remove_pointer_t<decltype(kernels[0].run)>;
     static constexpr std::size_t count = kernels.size();
-
-    static std::size_t choose(const cpu &c) { return first_supported(kernels, c); }
-
-    // Describes this CPU, picks the first kernel it supports, keeps it and
-    // runs it.
-    static std::uint32_t resolve(std::uint32_t state, const unsigned char *data, std::size_t length)
-    {
-        kernel_function *best = kernels[choose(this_cpu())].run;
-        chosen.store(best, std::memory_order_relaxed);
-        return best(state, data, length);
-    }
+    static constexpr function *resolve = resolver<function>::template resolve<kernels, chosen>;
 
     static const char *name(std::size_t k) { return kernels[k].name; }
     static bool runs_on(std::size_t k, const cpu &c) { return kernels[k].supported(c); }
     static bool runs_here(std::size_t k) { return runs_on(k, this_cpu()); }
+    static std::size_t choose(const cpu &c) { return first_supported(kernels, c); }
     static std::uint32_t run(std::size_t k, std::uint32_t state, const unsigned char *data, std::size_t length)
     {
-        return kernels[k].run(state, data, length);
+        return run_on(kernels[k].run, state, data, length);
     }
 
-    static void use(std::size_t k)
-    {
-        chosen.store(k < count ? kernels[k].run : resolve, std::memory_order_relaxed);
-    }
+    static void use(std::size_t k) { chosen.store(k < count ? kernels[k].run : resolve, std::memory_order_relaxed); }
 
     static std::size_t current()
     {
-        kernel_function *const running = chosen.load(std::memory_order_relaxed);
+        function *const running = chosen.load(std::memory_order_relaxed);
         std::size_t k = 0;
         while (k < count && kernels[k].run != running)
             ++k;
@@ -58,22 +111,27 @@ struct kernel_choice {
     static constexpr engine_kernels choice{count, name, runs_on, runs_here, choose, run, use, current};
 };
 
-constexpr auto crc32_list = with_portable<architecture::crc32, crc32_kernels::portable>;
-constexpr auto crc16c_list = with_portable<architecture::crc16c, crc16c_kernels::portable>;
-constexpr auto adler32_list = with_portable<architecture::adler32, adler32_kernels::portable>;
-
-using crc32_choice = kernel_choice<crc32_list, crc32_kernels::chosen>;
-using crc16c_choice = kernel_choice<crc16c_list, crc16c_kernels::chosen>;
-using adler32_choice = kernel_choice<adler32_list, adler32_kernels::chosen>;
+using crc32_choice = kernel_choice<crc32_list, crc32_kernels::chosen, crc32_kernels::run_on>;
+using crc16_spi_fujitsu_choice =
+    kernel_choice<crc16_spi_fujitsu_list, crc16_spi_fujitsu_kernels::chosen, crc16_spi_fujitsu_kernels::run_on>;
+using adler32_choice = kernel_choice<adler32_list, adler32_kernels::chosen, call>;
 
 } // namespace
 
-chosen_kernel crc32_kernels::chosen{crc32_choice::resolve};
-chosen_kernel crc16c_kernels::chosen{crc16c_choice::resolve};
+// The program's CRCs: CRC-32/ISO-HDLC, reflected, and CRC-16/SPI-FUJITSU,
+// not reflected.
+constexpr crc_fold_constants crc32_constants = fold_constants(folding::crc32::width, folding::crc32::polynomial, true);
+constexpr crc_fold_constants crc16_spi_fujitsu_constants =
+    fold_constants(folding::crc16_spi_fujitsu::width, folding::crc16_spi_fujitsu::polynomial, false);
+const crc_fold_constants crc32_kernels::constants = crc32_constants;
+const crc_fold_constants crc16_spi_fujitsu_kernels::constants = crc16_spi_fujitsu_constants;
+
+chosen_crc_kernel crc32_kernels::chosen{crc32_choice::resolve};
+chosen_crc_kernel crc16_spi_fujitsu_kernels::chosen{crc16_spi_fujitsu_choice::resolve};
 chosen_kernel adler32_kernels::chosen{adler32_choice::resolve};
 
 const engine_kernels crc32_kernels::choice = crc32_choice::choice;
-const engine_kernels crc16c_kernels::choice = crc16c_choice::choice;
+const engine_kernels crc16_spi_fujitsu_kernels::choice = crc16_spi_fujitsu_choice::choice;
 const engine_kernels adler32_kernels::choice = adler32_choice::choice;
 
 } // namespace tarvo::engines

@@ -1,6 +1,8 @@
 // The portable kernels, which run on every CPU: the last entry of every
-// kernel list (kernels.h). The CRCs slice through tables; Adler-32 sums
-// 64-bit words in 16-bit lanes.
+// kernel list (kernels.cpp). The program's CRCs slice through 32-bit tables,
+// quicker than the 64-bit ones of any other CRC (crc_family.cpp), on 32-bit
+// processors too; they take the family's register and need no constants.
+// Adler-32 sums 64-bit words in 16-bit lanes.
 #include "adler32_runs.h"
 #include "kernels.h"
 #include "little_endian.h"
@@ -8,15 +10,19 @@
 
 namespace tarvo::engines {
 
-std::uint32_t crc32_kernels::portable(std::uint32_t reg, const unsigned char *data, std::size_t length)
+std::uint64_t crc32_kernels::portable(const crc_fold_constants &, std::uint64_t reg, const unsigned char *data,
+                                      std::size_t length)
 {
-    return slicing::slice<slicing::crc32_group, slicing::crc32_bytes>(reg, data, length);
+    return slicing::slice<slicing::crc32_group, slicing::crc32_bytes>(static_cast<std::uint32_t>(reg), data, length);
 }
 
-// The register is the augmented one of the CRC-16 engine (kernels.h).
-std::uint32_t crc16c_kernels::portable(std::uint32_t reg, const unsigned char *data, std::size_t length)
+// The normal family holds the register left-aligned.
+std::uint64_t crc16_spi_fujitsu_kernels::portable(const crc_fold_constants &, std::uint64_t reg,
+                                                  const unsigned char *data, std::size_t length)
 {
-    return slicing::slice<slicing::crc16c_group, slicing::crc16c_bytes>(reg, data, length);
+    const std::uint32_t crc = slicing::slice<slicing::crc16_spi_fujitsu_group, slicing::crc16_spi_fujitsu_bytes>(
+        static_cast<std::uint32_t>(reg >> 48), data, length);
+    return std::uint64_t{crc} << 48;
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #pragma once
-// The portable CRC kernels: slicing by 16 bytes, the tables one copy for
-// the whole program, and the step over 1 to 16 bytes, which the vector
-// kernels share for the shortest inputs. The functions have internal
-// linkage, so that a kernel unit built with instruction-set flags keeps its
-// own copy; the tables are data, defined once (slicing.cpp).
+// The portable kernels of the program's CRCs: slicing by 16 bytes in 32-bit
+// words, the tables one copy for the whole program, and the step over 1 to
+// 15 bytes, which the engines take for inputs too short for a kernel
+// (kernels.h). Both hold the register of the common (direct) form. The
+// functions have internal linkage, so that a unit built with
+// instruction-set flags would keep its own copy; the tables are data,
+// defined once (slicing.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +22,8 @@ namespace slicing {
 inline constexpr std::size_t group_bytes = 16;
 template <class Crc>
 using tables = folding::slice_table<Crc, group_bytes>;
-extern const tables<folding::crc32> crc32;   // slicing.cpp
-extern const tables<folding::crc16c> crc16c;
+extern const tables<folding::crc32> crc32; // slicing.cpp
+extern const tables<folding::crc16_spi_fujitsu> crc16_spi_fujitsu;
 
 namespace {
 
@@ -37,15 +39,14 @@ inline std::uint32_t crc32_bytes(std::uint32_t reg, const unsigned char *data, s
     return next;
 }
 
-// Likewise for the augmented CRC-16, as if the register were two message
-// bytes ahead of the others: all but the last two through the tables, the
-// last two as they are.
-inline std::uint32_t crc16c_bytes(std::uint32_t reg, const unsigned char *data, std::size_t length)
+// Likewise for CRC-16/SPI-FUJITSU, most significant bit first: the
+// register (16 bits) enters the first two bytes, its high byte the first.
+inline std::uint32_t crc16_spi_fujitsu_bytes(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    const auto byte = [&](std::size_t at) -> std::uint32_t { return at < 2 ? (reg >> (8 - 8 * at)) & 0xFF : data[at - 2]; };
-    std::uint32_t next = byte(length) << 8 | byte(length + 1);
-    for (std::size_t at = length; at-- > 0;)
-        next ^= crc16c.at[length - 1 - at][byte(at)];
+    const auto &at = crc16_spi_fujitsu.at;
+    std::uint32_t next = length >= 2 ? 0 : (reg << (8 * length)) & 0xFFFF;
+    for (std::size_t i = length; i-- > 0;)
+        next ^= at[length - 1 - i][data[i] ^ (i < 2 ? (reg >> (8 - 8 * i)) & 0xFF : 0)];
     return next;
 }
 
@@ -62,16 +63,16 @@ inline std::uint32_t crc32_group(std::uint32_t reg, const unsigned char *data)
            (crc32.at[13][(first >> 16) & 0xFF] ^ crc32.at[12][first >> 24]) ^ rest;
 }
 
-// (R * x^128 + M) mod G for the 16 bytes M: the register moves on by 128
-// bits, bytes 0 to 13 reduce through the tables, and bytes 14 and 15, below
-// x^16, enter as they are. Only the register's two lookups are on the chain
-// from one group to the next.
-inline std::uint32_t crc16c_group(std::uint32_t reg, const unsigned char *data)
+// (R * x^128 + M * x^16) mod G for the 16 bytes M: the register joins
+// bytes 0 and 1, and only their two lookups are on the chain from one group
+// to the next.
+inline std::uint32_t crc16_spi_fujitsu_group(std::uint32_t reg, const unsigned char *data)
 {
-    std::uint32_t rest = std::uint32_t{data[14]} << 8 | data[15];
-    for (std::size_t i = 0; i + 2 < group_bytes; ++i)
-        rest ^= crc16c.at[group_bytes - 3 - i][data[i]];
-    return crc16c.at[15][reg >> 8] ^ crc16c.at[14][reg & 0xFF] ^ rest;
+    const auto &at = crc16_spi_fujitsu.at;
+    std::uint32_t rest = 0;
+    for (std::size_t i = 2; i < group_bytes; ++i)
+        rest ^= at[group_bytes - 1 - i][data[i]];
+    return at[15][data[0] ^ (reg >> 8)] ^ at[14][data[1] ^ (reg & 0xFF)] ^ rest;
 }
 
 // A whole kernel: the groups, then the bytes after them.

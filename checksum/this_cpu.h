@@ -1,8 +1,10 @@
 #pragma once
-// The kernel lists of the processor this build is for, one list per engine,
-// best first, without the portable kernels, which the engines append:
-// `crc32`, `crc16c` and `adler32` in namespace `architecture`, plain arrays
-// of `kernel` (dispatch.h), beside the CRC families' lists; and the
+// The kernel lists of the processor this build is for, best first, without
+// the portable kernels, which the engines append (kernels.cpp), in
+// namespace `architecture`: `crc_reflected` and `crc_normal`, the CRC
+// families' kernels (crc_family.h), which every CRC runs, the program's
+// too; `adler32`, plain `kernel`s (dispatch.h); and, where a folder has a
+// unit of CRC-32's own instructions, `crc32_instructions`. Beside them the
 // description of this processor, `cpu`, with its probe `this_cpu()`, which
 // the kernels' checks read. The engines name no instruction set.
 //

@@ -13,7 +13,7 @@ namespace {
 
 // The header's compile-time forms start from the engines' definitions.
 static_assert(tarvo::detail::crc32_polynomial == folding::crc32::polynomial);
-static_assert(tarvo::detail::crc16_polynomial == folding::crc16c::polynomial);
+static_assert(tarvo::detail::crc16_polynomial == folding::crc16_spi_fujitsu::polynomial);
 static_assert(tarvo::detail::adler32_modulus == adler32_runs::modulus);
 
 // The bytes as the engines take them. The functions below call each
@@ -23,42 +23,15 @@ const unsigned char *bytes(const void *data)
     return static_cast<const unsigned char *>(data);
 }
 
-// The engine's CRC-16 kernels keep the augmented register R, whose finished
-// value is R * x^16 mod G (crc16c_finished); a finished value C continues as
-// the register C * x^-16 mod G. G has the term 1, so x is invertible: G =
-// x * Q + 1 makes Q = (G - 1) / x the inverse of x.
-using folding::crc16c;
-constexpr std::uint64_t crc16_inverse_x = ((std::uint64_t{1} << crc16c::width | crc16c::polynomial) ^ 1) >> 1;
-static_assert(crc16c::multiply_mod(crc16c::word{crc16_inverse_x}, 2) == 1);
-constexpr auto crc16_x_pow_minus_16 =
-    static_cast<crc16c::word>(folding::power_mod(crc16_inverse_x, 16, crc16c::polynomial, crc16c::width));
-
-// The product with x^-16 is linear in C: the sum of the products of its two
-// bytes, each from a table of 256, two lookups where the product itself
-// takes a chain of sixteen steps.
-struct crc16_unfinish_table {
-    crc16c::word high[256], low[256];
-};
-constexpr crc16_unfinish_table make_crc16_unfinish_table()
-{
-    crc16_unfinish_table t{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        t.high[byte] = crc16c::multiply_mod(static_cast<crc16c::word>(byte << 8), crc16_x_pow_minus_16);
-        t.low[byte] = crc16c::multiply_mod(static_cast<crc16c::word>(byte), crc16_x_pow_minus_16);
-    }
-    return t;
-}
-constexpr crc16_unfinish_table crc16_unfinish = make_crc16_unfinish_table();
-// Moved over two zero bytes, the register is the finished value again.
-static_assert(crc16c::shift_zero_bytes(crc16_unfinish.high[0x12] ^ crc16_unfinish.low[0x34], 2) == 0x1234);
+using crc16_math = folding::crc16_spi_fujitsu;
 
 // The CRC-16 of no bytes: the preset, finished. The header's default start.
-constexpr std::uint32_t crc16_empty = crc16c::shift_zero_bytes(crc16c_preset, 2);
+constexpr std::uint32_t crc16_empty = crc16_math::shift_zero_bytes(crc16_spi_fujitsu_preset, 2);
 static_assert(crc16_empty == tarvo::crc16(std::string_view{}));
 
-crc16c::word low16(std::uint32_t value)
+crc16_math::word low16(std::uint32_t value)
 {
-    return static_cast<crc16c::word>(value & 0xFFFF);
+    return static_cast<crc16_math::word>(value & 0xFFFF);
 }
 
 } // namespace
@@ -74,10 +47,11 @@ std::uint32_t tarvo::adler32(const void *data, std::size_t size, std::uint32_t a
     return adler32_kernels::run(adler, bytes(data), size);
 }
 
+// The finished CRC-16 is the register of the common (direct) form that the
+// kernels run: it goes in and comes out as it is.
 std::uint32_t tarvo::crc16(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
-    const std::uint32_t reg = crc16_unfinish.high[(crc >> 8) & 0xFF] ^ crc16_unfinish.low[crc & 0xFF];
-    return crc16c_finished(crc16c_kernels::run(reg, bytes(data), size));
+    return crc16_spi_fujitsu_kernels::run(crc & 0xFFFF, bytes(data), size);
 }
 
 // CRC(A B) = CRC(A) * x^(8 |B|) + CRC(B) mod G: the start value and the
@@ -92,7 +66,7 @@ std::uint32_t tarvo::crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b, std
 // CRC moved over B replaces: CRC(A B) = (CRC(A) + init) * x^(8 |B|) + CRC(B).
 std::uint32_t tarvo::crc16_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) noexcept
 {
-    return crc16c::shift_zero_bytes(low16(crc_a ^ crc16_empty), length_b) ^ low16(crc_b);
+    return crc16_math::shift_zero_bytes(low16(crc_a ^ crc16_empty), length_b) ^ low16(crc_b);
 }
 
 // With n = |B| and the sums of A and of B (A's starting at 1, B's at 1 and 0):

@@ -39,11 +39,13 @@ inline std::uint32_t crc32_register(const unsigned char *data, std::size_t lengt
     return ~reference::crc32(data, length, ~reg);
 }
 
+// update_crc16c keeps the augmented register of CRC-16/SPI-FUJITSU; its
+// kernels run the common (direct) register, the finished value.
 inline const engine engines[] = {
     {"crc32", update_crc32, reference::crc32, 0, 0xFFFFFFFF, &crc32_kernels::choice, crc32_register},
     {"adler32", update_adler32, reference::adler32, 1, 0xFFFFFFFF, &adler32_kernels::choice, reference::adler32},
-    {"crc16c", update_crc16c, reference::crc16_register, 0xFFFF, 0xFFFF, &crc16c_kernels::choice,
-     reference::crc16_register},
+    {"crc16_spi_fujitsu", update_crc16c, reference::crc16_register, 0xFFFF, 0xFFFF, &crc16_spi_fujitsu_kernels::choice,
+     reference::crc16_direct},
 };
 
 inline void PrintTo(const engine &e, std::ostream *os) { *os << e.name; }

@@ -114,7 +114,7 @@ TEST(CrcCatalogue, ResiduesThroughTheEngine)
 // The kernels of this build for each bit order, the tables first.
 struct family_kernel {
     const char *name;
-    crc_family_function *run; // null: the tables
+    crc_family_function *run; // null: the tables, with `from` beyond any length
     bool (*supported)(const cpu &);
     std::size_t from;
 };
@@ -123,7 +123,7 @@ bool always(const cpu &) { return true; }
 
 std::vector<family_kernel> kernels_of(bool reflected)
 {
-    std::vector<family_kernel> all{{"portable", nullptr, always, 0}};
+    std::vector<family_kernel> all{{"portable", nullptr, always, ~std::size_t{0}}};
     const crc_family_kernels list = crc_kernels_of(reflected);
     for (std::size_t i = 0; i < list.count; ++i)
         all.push_back({list.list[i].name, list.list[i].run, list.list[i].supported, list.list[i].from});

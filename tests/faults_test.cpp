@@ -457,10 +457,10 @@ expected_values with_zeros(const std::string &head, std::uint64_t zeros, const s
     const auto b_after = static_cast<std::uint32_t>((b + zeros % 65521 * a) % 65521);
     v.adler32 = reference::adler32(t, tail.size(), b_after << 16 | static_cast<std::uint32_t>(a));
     // The finished CRC-16 is the register with two more zero bytes.
-    const auto reg = static_cast<folding::crc16c::word>(reference::crc16_register(h, head.size()));
-    const auto before_tail = folding::crc16c::shift_zero_bytes(reg, zeros);
-    const auto after_tail = static_cast<folding::crc16c::word>(reference::crc16_register(t, tail.size(), before_tail));
-    v.crc16 = folding::crc16c::shift_zero_bytes(after_tail, 2);
+    const auto reg = static_cast<folding::crc16_spi_fujitsu::word>(reference::crc16_register(h, head.size()));
+    const auto before_tail = folding::crc16_spi_fujitsu::shift_zero_bytes(reg, zeros);
+    const auto after_tail = static_cast<folding::crc16_spi_fujitsu::word>(reference::crc16_register(t, tail.size(), before_tail));
+    v.crc16 = folding::crc16_spi_fujitsu::shift_zero_bytes(after_tail, 2);
     return v;
 }
 

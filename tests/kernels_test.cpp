@@ -77,9 +77,10 @@ INSTANTIATE_TEST_SUITE_P(All, KernelTest, testing::ValuesIn(every_kernel()), [](
 });
 
 // What each engine's list and each CRC family's list chooses on a
-// described CPU, by the kernels' names.
+// described CPU, by the kernels' names. The program's CRCs run their
+// family's kernels, CRC-32 on ARM also its own instructions.
 struct choices {
-    const char *crc32, *crc16c, *adler32, *family;
+    const char *crc32, *crc16_spi_fujitsu, *adler32, *family;
 };
 
 const char *family_choice_on(bool reflected, const cpu &c)
@@ -93,7 +94,7 @@ const char *family_choice_on(bool reflected, const cpu &c)
 {
     const auto choice_on = [&](const engine_kernels &kernels) { return kernels.name(kernels.choose(c)); };
     EXPECT_STREQ(choice_on(crc32_kernels::choice), expected.crc32) << name;
-    EXPECT_STREQ(choice_on(crc16c_kernels::choice), expected.crc16c) << name;
+    EXPECT_STREQ(choice_on(crc16_spi_fujitsu_kernels::choice), expected.crc16_spi_fujitsu) << name;
     EXPECT_STREQ(choice_on(adler32_kernels::choice), expected.adler32) << name;
     EXPECT_STREQ(family_choice_on(true, c), expected.family) << name << ", reflected";
     EXPECT_STREQ(family_choice_on(false, c), expected.family) << name << ", normal";
@@ -137,9 +138,9 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
 #endif
 
 #if defined(__aarch64__)
-// The 64-bit ARM kernels by the HWCAP bits: folding CRC-32 needs the CRC32
-// instructions beside PMULL, CRC-16 and the families PMULL alone; EOR3
-// comes with SHA3.
+// The 64-bit ARM kernels by the HWCAP bits: every CRC folds with PMULL,
+// with EOR3 where SHA3 is present; CRC-32 takes its own instructions where
+// PMULL is missing.
 TEST(Kernels, Arm64ChoiceByHwcaps)
 {
     using namespace arm64;
@@ -153,8 +154,9 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
         {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"pmull", "pmull", "neon", "pmull"}},
         {"Neoverse N1", {hwcap_pmull | hwcap_crc32 | hwcap_asimddp}, {"pmull", "pmull", "dotprod", "pmull"}},
         {"Neoverse V1", {hwcap_pmull | hwcap_crc32 | hwcap_sha3 | hwcap_asimddp}, {"pmull-eor3", "pmull-eor3", "dotprod", "pmull-eor3"}},
-        // No such part, but CRC-32's folding takes the CRC32 instructions.
-        {"PMULL and SHA3 without CRC32", {hwcap_pmull | hwcap_sha3}, {"portable", "pmull-eor3", "neon", "pmull-eor3"}},
+        // No such parts, but the checks hold for every extension.
+        {"PMULL and SHA3 without CRC32", {hwcap_pmull | hwcap_sha3}, {"pmull-eor3", "pmull-eor3", "neon", "pmull-eor3"}},
+        {"CRC32 and SHA3 without PMULL", {hwcap_crc32 | hwcap_sha3}, {"crc32", "portable", "neon", "portable"}},
     };
     for (const auto &r : rows)
         expect_choices(r.name, r.described, r.expected);
@@ -163,7 +165,8 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
 
 #if defined(__arm__)
 // The 32-bit ARM kernels by AT_HWCAP (NEON) and AT_HWCAP2 (the ARMv8
-// additions): VMULL.P64 only with NEON beside it.
+// additions): VMULL.P64 only with NEON beside it, CRC-32's own
+// instructions where it is missing.
 TEST(Kernels, Arm32ChoiceByHwcaps)
 {
     using namespace arm32;
@@ -198,7 +201,7 @@ TEST(Kernels, PowerChoiceByHwcaps)
         {"POWER7", {0}, {"portable", "portable", "portable", "portable"}},
         {"ISA 2.07 without vector crypto", {hwcap2_arch_2_07}, {"portable", "portable", "vsx", "portable"}},
         {"POWER8", {hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum", "vpmsum", "vsx", "vpmsum"}},
-        {"POWER9", {hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum", "vpmsum", "vsx", "vpmsum-power9"}},
+        {"POWER9", {hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum-power9", "vpmsum-power9", "vsx", "vpmsum-power9"}},
     };
     for (const auto &r : rows)
         expect_choices(r.name, r.described, r.expected);
@@ -227,7 +230,7 @@ TEST(Kernels, Riscv64ChoiceByHwcapsAndHwprobe)
     } rows[] = {
         {"RV64GC, riscv_hwprobe failing", {0, 0}, {"portable", "portable", "portable", "portable"}},
         {"V, riscv_hwprobe failing", {hwcap_v, 0}, {"portable", "portable", "rvv", "portable"}},
-        {"V, Zbb and Zbc", {hwcap_v, hwprobe::ext_zbb | hwprobe::ext_zbc}, {"portable", "portable", "rvv", "zbc"}},
+        {"V, Zbb and Zbc", {hwcap_v, hwprobe::ext_zbb | hwprobe::ext_zbc}, {"zbc", "zbc", "rvv", "zbc"}},
         {"Zbc without Zbb", {0, hwprobe::ext_zbc}, {"portable", "portable", "portable", "portable"}},
     };
     for (const auto &r : rows)
@@ -422,7 +425,7 @@ TEST_P(KernelTest, RandomInputsStartValuesAndSplitsThroughThePublicFunction)
     }
 }
 
-// update_crc16c hands its register to the kernels as it stands, and
+// update_crc16c hands its register, finished, to the kernels, and
 // finalize_crc16c turns it into the CRC. Every register, not only the
 // preset, must come out as the bit-by-bit form has it (which drops bits
 // 16-31 at its first step, should a caller set any).
@@ -439,13 +442,13 @@ TEST(Crc16Kernels, EveryRegisterContinuesAndFinishesAsTheBitwiseForm)
         }
 }
 
-TEST(Crc16Kernels, EveryKernelFromThePresetGivesTheCatalogueCrc)
+TEST(Crc16Kernels, EveryKernelFromTheInitialValueGivesTheCatalogueCrc)
 {
     const unsigned char check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    const engine_kernels &kernels = crc16c_kernels::choice;
+    const engine_kernels &kernels = crc16_spi_fujitsu_kernels::choice;
     for (std::size_t k = 0; k < kernels.count; ++k) {
         if (kernels.runs_here(k)) {
-            EXPECT_EQ(finalize_crc16c(kernels.run(k, 0xFFFF, check, sizeof check)), 0xE5CCu) << kernels.name(k);
+            EXPECT_EQ(kernels.run(k, 0x1D0F, check, sizeof check), 0xE5CCu) << kernels.name(k);
         }
     }
 }

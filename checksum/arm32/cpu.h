@@ -48,15 +48,16 @@ constexpr bool has_armv8(const cpu &c, unsigned long wanted) { return (c.hwcap2 
 
 // PMULL belongs to the crypto extension, which comes with Advanced SIMD.
 constexpr bool has_pmull(const cpu &c) { return has_neon(c) && has_armv8(c, hwcap2_pmull); }
-constexpr bool has_pmull_crc32(const cpu &c) { return has_neon(c) && has_armv8(c, hwcap2_pmull | hwcap2_crc32); }
 constexpr bool has_crc32(const cpu &c) { return has_armv8(c, hwcap2_crc32); }
 
-// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
-// the CRC32 instructions for inputs too short to fold and for the folded
-// block; or the CRC32 instructions alone, three chains side by side.
-// CRC-16: folding with PMULL, the final block reduced with PMULL (Barrett).
-// Adler-32: NEON pairwise and widening adds.
-kernel_function crc32_pmull, crc32_armv8, crc16c_pmull, adler32_neon;
+// The Adler-32 kernel, of the form of ../dispatch.h: NEON pairwise and
+// widening adds.
+kernel_function adler32_neon;
+
+// CRC-32/ISO-HDLC with its own instructions, CRC32B/H/W, three chains side
+// by side (crc32_armv8.cpp): a unit of CRC instructions, of the form of a
+// family kernel (../crc_family.h), needing no constants.
+crc_family_function crc32_armv8;
 
 // The CRC families' folding kernels (../crc_family.h), both orders folded
 // with VMULL.P64 in one unit (crc_family_pmull.cpp).
@@ -75,8 +76,8 @@ inline cpu this_cpu()
 }
 
 namespace architecture {
-// The CRC families, from 4 bytes on; below that, and where the kernel
-// does not run, the tables serve.
+// The CRC families, for every CRC, from 4 bytes on; below that, and where
+// the kernel does not run, the tables serve.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> crc_reflected{{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm32::crc_reflected_pmull, arm32::has_pmull, 4})
 }};
@@ -84,18 +85,13 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> cr
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm32::crc_normal_pmull, arm32::has_pmull, 4})
 }};
 
-// CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL + TARVO_KERNEL_CRC32_ARMV8>
-    crc32{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc32_pmull, arm32::has_pmull_crc32})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32})
-    }};
+// CRC-32's own instructions, which its engine tries after the reflected
+// family's kernel: where PMULL is missing (../kernels.cpp).
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32_instructions{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32, 0})
+}};
 
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL>
-    crc16c{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm32::crc16c_pmull, arm32::has_pmull})
-    }};
-
+// Adler-32; the engine appends its portable kernel (../kernels.cpp).
 inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_NEON>
     adler32{{
         TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_NEON, kernel{"neon", arm32::adler32_neon, arm32::has_neon})

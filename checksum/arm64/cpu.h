@@ -44,8 +44,6 @@ enum hwcap : unsigned long {
 constexpr bool has(const cpu &c, unsigned long wanted) { return (c.hwcap & wanted) == wanted; }
 
 // The kernels' checks, pure functions of the description.
-constexpr bool has_pmull_crc32(const cpu &c) { return has(c, hwcap_pmull | hwcap_crc32); }
-constexpr bool has_pmull_crc32_eor3(const cpu &c) { return has(c, hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
 constexpr bool has_crc32(const cpu &c) { return has(c, hwcap_crc32); }
 constexpr bool has_pmull(const cpu &c) { return has(c, hwcap_pmull); }
 constexpr bool has_pmull_eor3(const cpu &c) { return has(c, hwcap_pmull | hwcap_sha3); }
@@ -53,16 +51,15 @@ constexpr bool has_dotprod(const cpu &c) { return has(c, hwcap_asimddp); }
 // Advanced SIMD is part of every 64-bit ARM CPU that Linux runs on.
 constexpr bool has_neon(const cpu &) { return true; }
 
-// The kernels, of the form of ../dispatch.h. CRC-32: folding with PMULL,
-// beside the CRC32 instructions in long inputs, which also take the final
-// block, the bytes after it and inputs too short to fold; with EOR3 where
-// SHA3 is present; and the CRC32 instructions alone, three chains side by
-// side. CRC-16: folding with PMULL (and EOR3), the final block reduced with
-// PMULL (Barrett). Adler-32: vector sums with widening pairwise adds and
-// multiply-accumulate, or with the dot-product instruction (UDOT).
-kernel_function crc32_pmull_eor3, crc32_pmull, crc32_armv8;
-kernel_function crc16c_pmull_eor3, crc16c_pmull;
+// The Adler-32 kernels, of the form of ../dispatch.h: vector sums with
+// widening pairwise adds and multiply-accumulate, or with the dot-product
+// instruction (UDOT).
 kernel_function adler32_dotprod, adler32_neon;
+
+// CRC-32/ISO-HDLC with its own instructions, CRC32B/H/W/X, three chains
+// side by side (crc32_armv8.cpp): a unit of CRC instructions, of the form
+// of a family kernel (../crc_family.h), needing no constants.
+crc_family_function crc32_armv8;
 
 // The CRC families' folding kernels (../crc_family.h), both orders in one
 // unit for each level: PMULL (crc_family_pmull.cpp), and PMULL with EOR3
@@ -83,8 +80,8 @@ inline cpu this_cpu()
 }
 
 namespace architecture {
-// The CRC families, best first, each from 4 bytes on; below that, and
-// where none runs, the tables serve.
+// The CRC families, best first, for every CRC, each from 4 bytes on; below
+// that, and where none runs, the tables serve.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL_EOR3 + TARVO_KERNEL_CRC_FAMILY_PMULL>
     crc_reflected{{
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL_EOR3, crc_family_kernel{"pmull-eor3", arm64::crc_reflected_pmull_eor3, arm64::has_pmull_eor3, 4})
@@ -96,20 +93,14 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL_EOR
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_normal_pmull, arm64::has_pmull, 4})
     }};
 
-// CRC-32 has one kernel more than CRC-16, the CRC32 instructions alone.
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL_EOR3 + TARVO_KERNEL_CRC_PMULL + TARVO_KERNEL_CRC32_ARMV8>
-    crc32{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc32_pmull, arm64::has_pmull_crc32})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32})
-    }};
+// CRC-32's own instructions, which its engine tries after the reflected
+// family's kernels: where PMULL is missing (../kernels.cpp).
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32_instructions{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32, 0})
+}};
 
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_PMULL_EOR3 + TARVO_KERNEL_CRC_PMULL>
-    crc16c{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL_EOR3, kernel{"pmull-eor3", arm64::crc16c_pmull_eor3, arm64::has_pmull_eor3})
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_PMULL, kernel{"pmull", arm64::crc16c_pmull, arm64::has_pmull})
-    }};
-
+// Adler-32, best first; the engine appends its portable kernel
+// (../kernels.cpp).
 inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_DOTPROD + TARVO_KERNEL_ADLER32_NEON>
     adler32{{
         TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_DOTPROD, kernel{"dotprod", arm64::adler32_dotprod, arm64::has_dotprod})

@@ -5,9 +5,11 @@
 
 namespace tarvo::engines {
 
-std::uint32_t arm64::crc32_armv8(std::uint32_t reg, const unsigned char *data, std::size_t length)
+// The reflected family's register of CRC-32 is the 32-bit register itself.
+std::uint64_t arm64::crc32_armv8(const crc_fold_constants &, std::uint64_t reg, const unsigned char *data,
+                                std::size_t length)
 {
-    return crc32_joined_chains(reg, data, length);
+    return crc32_joined_chains(static_cast<std::uint32_t>(reg), data, length);
 }
 
 } // namespace tarvo::engines

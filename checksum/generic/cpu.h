@@ -17,10 +17,8 @@ inline cpu this_cpu() { return {}; }
 
 namespace architecture {
 // No folding kernels of the CRC families here yet: any CRC takes the
-// portable tables (../crc_family.h).
+// portable tables (../crc_family.h, and the program's own, ../slicing.h).
 inline constexpr std::array<crc_family_kernel, 0> crc_reflected{}, crc_normal{};
-inline constexpr std::array<kernel, 0> crc32{};
-inline constexpr std::array<kernel, 0> crc16c{};
 inline constexpr std::array<kernel, 0> adler32{};
 } // namespace architecture
 

@@ -47,10 +47,8 @@ constexpr bool has_vpmsum(const cpu &c) { return has(c, hwcap2_arch_2_07 | hwcap
 constexpr bool has_power9_vpmsum(const cpu &c) { return has(c, hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto); }
 constexpr bool has_power8_vector(const cpu &c) { return has(c, hwcap2_arch_2_07); }
 
-// The kernels, of the form of ../dispatch.h. Both CRCs: folding with
-// VPMSUMD, eight blocks side by side, the final block reduced with it
-// (Barrett). Adler-32: vector sums with VMX multiply-sums.
-kernel_function crc32_vpmsum, crc16c_vpmsum;
+// The Adler-32 kernel, of the form of ../dispatch.h: vector sums with VMX
+// multiply-sums.
 kernel_function adler32_vsx;
 
 // The CRC families' folding kernels (../crc_family.h), both orders in one
@@ -72,8 +70,8 @@ inline cpu this_cpu()
 }
 
 namespace architecture {
-// The CRC families, best first, each from 4 bytes on; below that, and
-// where none runs, the tables serve.
+// The CRC families, best first, for every CRC, each from 4 bytes on; below
+// that, and where none runs, the tables serve.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM_POWER9 + TARVO_KERNEL_CRC_FAMILY_VPMSUM>
     crc_reflected{{
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM_POWER9, crc_family_kernel{"vpmsum-power9", power::crc_reflected_vpmsum_power9, power::has_power9_vpmsum, 4})
@@ -85,16 +83,7 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPMSUM_PO
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPMSUM, crc_family_kernel{"vpmsum", power::crc_normal_vpmsum, power::has_vpmsum, 4})
     }};
 
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPMSUM>
-    crc32{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc32_vpmsum, power::has_vpmsum})
-    }};
-
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPMSUM>
-    crc16c{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPMSUM, kernel{"vpmsum", power::crc16c_vpmsum, power::has_vpmsum})
-    }};
-
+// Adler-32; the engine appends its portable kernel (../kernels.cpp).
 inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_VSX>
     adler32{{
         TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VSX, kernel{"vsx", power::adler32_vsx, power::has_power8_vector})

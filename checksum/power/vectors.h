@@ -61,11 +61,6 @@ struct vector128 {
     static vector fold(vector block, vector by, vector next) { return multiply_sum(block, by) ^ next; }
 };
 
-// The multipliers of a CRC's fold by `bits`, fixed at compile time (the
-// derivation is a loop of that many steps).
-template <typename Order, unsigned bits>
-inline constexpr multipliers fixed_multipliers = Order::fold_by(bits);
-
 // Byte k of a vector taken from byte k + shift of the 32 bytes of `low`
 // followed by `high`: the control of a shift by `shift` bytes (0 to 16)
 // towards lane 0, and the lanes that came from `high`.

@@ -1,8 +1,7 @@
 #pragma once
 // The POWER fold driver: CRC folding with VPMSUMD over the vectors of
-// vectors.h, for the unit of both CRCs (the orders of crc_orders.h) and the
-// unit of the CRC families (family_orders.h). Its words are those of the x86
-// and arm64 drivers:
+// vectors.h, for the units of the CRC families (family_orders.h). Its words
+// are those of the x86 and arm64 drivers:
 //   tier<lanes>               lanes blocks side by side, a stride of
 //                             16 * lanes bytes;
 //   fold_lanes<Order, Tier>   the input folded a stride at a time and the
@@ -10,21 +9,18 @@
 //   first_block<Order>        the first block taken as it is;
 //   fold_blocks<Order, Tiers> every whole block, into one, with the tiers
 //                             given, widest first;
-//   fold<Order, Tiers>        a whole kernel of a CRC (../fold_frame.h):
-//                             short inputs, fold_blocks, the tail appended,
-//                             the block reduced;
-//   fold_family<Order, Tiers> the same for a family's register, from 4
-//                             bytes on (../crc_family.h).
-// The multipliers of each fold come from the order object: a CRC order
-// derives them at compile time, a family order reads them from its model's
-// constants (across, below). Internal linkage, as vectors.h.
+//   fold_family<Order, Tiers> a whole kernel of a family, from 4 bytes on
+//                             (../crc_family.h): short inputs, fold_blocks,
+//                             the tail appended, the block reduced.
+// The multipliers of each fold come from the order object, which reads them
+// from its model's constants (across, below). Internal linkage, as
+// vectors.h.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "each_lane.h"
 #include "fold_frame.h"
-#include "power/crc_orders.h"
 #include "power/vectors.h"
 
 namespace tarvo::engines {
@@ -43,18 +39,12 @@ struct folded {
     std::size_t length;
 };
 
-// The multipliers of a fold by `bits` as VPMSUMD takes them: a family's
-// order reads them from its model's `constants` at run time (its
-// fold_by<bits>), a CRC's are derived from its polynomial at compile time.
+// The multipliers of a fold by `bits` as VPMSUMD takes them, from the
+// order's model's `constants` at run time (its fold_by<bits>).
 template <unsigned bits, typename Order>
 [[gnu::always_inline]] inline vector_u64 across(const Order &order)
 {
-    if constexpr (requires { order.constants; }) {
-        return vector128::broadcast(order.template fold_by<bits>());
-    } else {
-        (void)order;
-        return vector128::broadcast(fixed_multipliers<Order, bits>);
-    }
+    return vector128::broadcast(order.template fold_by<bits>());
 }
 
 // The `count` sums from `first` on as one block. Up to eight, every sum is
@@ -130,17 +120,6 @@ template <typename Order, typename... Tiers>
     return fold_blocks_left(f, [&](auto block, const unsigned char *at, auto count) {
         return fold_onto_last<Order, decltype(count)::value>(order, block, at);
     });
-}
-
-// A whole kernel of a CRC: the register `state` and `length` bytes at `data`
-// to the new register (../fold_frame.h).
-template <typename Order, typename... Tiers>
-[[gnu::always_inline]] inline std::uint32_t fold(std::uint32_t state, const unsigned char *data, std::size_t length)
-{
-    return fold_frame<Order>(state, data, length, [](std::uint32_t s, const unsigned char *d, std::size_t n)
-                                                      __attribute__((always_inline)) {
-                                                          return fold_blocks<Order, Tiers...>(Order{}, Order::initial(s), d, n);
-                                                      });
 }
 
 // A whole kernel of a family: the register `reg` in the family's 64-bit form

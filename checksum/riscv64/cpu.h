@@ -93,8 +93,8 @@ inline cpu this_cpu()
 }
 
 namespace architecture {
-// The CRC families; where none runs, the tables serve. Each takes 4 bytes
-// or more.
+// The CRC families, for every CRC; where none runs, the tables serve. Each
+// takes 4 bytes or more.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_ZBC> crc_reflected{{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_ZBC, crc_family_kernel{"zbc", riscv64::crc_reflected_zbc, riscv64::has_zbc_zbb, 4})
 }};
@@ -102,9 +102,7 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_ZBC> crc_
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_ZBC, crc_family_kernel{"zbc", riscv64::crc_normal_zbc, riscv64::has_zbc_zbb, 4})
 }};
 
-inline constexpr std::array<kernel, 0> crc32{};
-inline constexpr std::array<kernel, 0> crc16c{};
-
+// Adler-32; the engine appends its portable kernel (../kernels.cpp).
 inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_RVV>
     adler32{{
         TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_RVV, kernel{"rvv", riscv64::adler32_rvv, riscv64::has_vector})

@@ -41,11 +41,9 @@ enum hwcap : unsigned long {
 // The kernels' check, a pure function of the description.
 constexpr bool has_vector(const cpu &c) { return (c.hwcap & hwcap_vx) == hwcap_vx; }
 
-// The kernels, of the form of ../dispatch.h. Both CRCs: folding with the
-// Galois-field multiply-sum (VGFMA), the last block reduced with it too
-// (Barrett). Adler-32: vector sums of bytes and 16-bit columns, weighted
-// once per run.
-kernel_function crc32_vgfm, crc16c_vgfm, adler32_vector;
+// The Adler-32 kernel, of the form of ../dispatch.h: vector sums of bytes
+// and 16-bit columns, weighted once per run.
+kernel_function adler32_vector;
 
 // The CRC families' folding kernels (../crc_family.h), both orders in one
 // unit (crc_family_vgfm.cpp): VGFM, eight blocks side by side.
@@ -57,7 +55,7 @@ crc_family_function crc_reflected_vgfm, crc_normal_vgfm;
 inline cpu this_cpu() { return {getauxval(AT_HWCAP)}; }
 
 namespace architecture {
-// The CRC families, best first, each from 4 bytes on; below that, and
+// The CRC families, for every CRC, each from 4 bytes on; below that, and
 // where none runs, the tables serve.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc_reflected{{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_reflected_vgfm, s390x::has_vector, 4})
@@ -66,16 +64,7 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VGFM> crc
     TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VGFM, crc_family_kernel{"vgfm", s390x::crc_normal_vgfm, s390x::has_vector, 4})
 }};
 
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VGFM>
-    crc32{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc32_vgfm, s390x::has_vector})
-    }};
-
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VGFM>
-    crc16c{{
-        TARVO_IF_BUILT(TARVO_KERNEL_CRC_VGFM, kernel{"vgfm", s390x::crc16c_vgfm, s390x::has_vector})
-    }};
-
+// Adler-32; the engine appends its portable kernel (../kernels.cpp).
 inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_VECTOR>
     adler32{{
         TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_VECTOR, kernel{"vector", s390x::adler32_vector, s390x::has_vector})

@@ -24,18 +24,15 @@ namespace tarvo::engines {
 
 namespace x86 {
 
-// The kernels, of the form of ../dispatch.h. Folding with carry-less
-// multiplication: 128-bit PCLMULQDQ, 256-bit VPCLMULQDQ under AVX2 and
-// 512-bit VPCLMULQDQ under AVX-512, both CRCs in one unit for each
-// (crc_pclmul.cpp, crc_vpclmul_avx2.cpp, crc_vpclmul_avx512.cpp). Vector
-// sums: 128-bit SSSE3, 256-bit AVX2, and 512-bit AVX-512 with its
-// dot-product instruction (VNNI).
-kernel_function crc32_vpclmul_avx512, crc32_vpclmul_avx2, crc32_pclmul;
-kernel_function crc16c_vpclmul_avx512, crc16c_vpclmul_avx2, crc16c_pclmul;
+// The Adler-32 kernels, of the form of ../dispatch.h, vector sums: 128-bit
+// SSSE3, 256-bit AVX2, and 512-bit AVX-512 with its dot-product instruction
+// (VNNI).
 kernel_function adler32_avx512, adler32_avx2, adler32_ssse3;
 
-// The CRC families' folding kernels (../crc_family.h), each order in one
-// unit per vector width (crc_family_pclmul.cpp, crc_family_vpclmul_avx2.cpp,
+// The CRC families' folding kernels (../crc_family.h), with carry-less
+// multiplication: 128-bit PCLMULQDQ, 256-bit VPCLMULQDQ under AVX2 and
+// 512-bit VPCLMULQDQ under AVX-512, each order in one unit per vector width
+// (crc_family_pclmul.cpp, crc_family_vpclmul_avx2.cpp,
 // crc_family_vpclmul_avx512.cpp).
 crc_family_function crc_reflected_vpclmul_avx512, crc_reflected_vpclmul_avx2, crc_reflected_pclmul;
 crc_family_function crc_normal_vpclmul_avx512, crc_normal_vpclmul_avx2, crc_normal_pclmul;
@@ -43,8 +40,8 @@ crc_family_function crc_normal_vpclmul_avx512, crc_normal_vpclmul_avx2, crc_norm
 } // namespace x86
 
 namespace architecture {
-// The CRC families, best first; where none runs, the tables serve. Each
-// takes 4 bytes or more.
+// The CRC families, best first, for every CRC; where none runs, the tables
+// serve. Each takes 4 bytes or more.
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2 +
                                                   TARVO_KERNEL_CRC_FAMILY_PCLMUL>
     crc_reflected{{
@@ -60,28 +57,14 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_A
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::runs_pclmul, 4})
     }};
 
-// The program's CRCs, best first; the engines append their portable
-// kernels (../kernels.cpp).
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_VPCLMUL_AVX2 + TARVO_KERNEL_CRC_PCLMUL>
-    crc32{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc32_vpclmul_avx512, x86::runs_vpclmul_avx512})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc32_vpclmul_avx2, x86::runs_vpclmul_avx2})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc32_pclmul, x86::runs_pclmul})
-}};
-
-inline constexpr std::array<kernel, TARVO_KERNEL_CRC_VPCLMUL_AVX512 + TARVO_KERNEL_CRC_VPCLMUL_AVX2 + TARVO_KERNEL_CRC_PCLMUL>
-    crc16c{{
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX512, kernel{"avx512-vpclmul", x86::crc16c_vpclmul_avx512, x86::runs_vpclmul_avx512})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_VPCLMUL_AVX2, kernel{"avx2-vpclmul", x86::crc16c_vpclmul_avx2, x86::runs_vpclmul_avx2})
-    TARVO_IF_BUILT(TARVO_KERNEL_CRC_PCLMUL, kernel{"pclmul", x86::crc16c_pclmul, x86::runs_pclmul})
-}};
-
+// Adler-32, best first; the engine appends its portable kernel
+// (../kernels.cpp).
 inline constexpr std::array<kernel, TARVO_KERNEL_ADLER32_AVX512 + TARVO_KERNEL_ADLER32_AVX2 + TARVO_KERNEL_ADLER32_SSSE3>
     adler32{{
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::runs_adler32_avx512})
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::runs_adler32_avx2})
-    TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_SSSE3, kernel{"ssse3", x86::adler32_ssse3, x86::runs_adler32_ssse3})
-}};
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX512, kernel{"avx512", x86::adler32_avx512, x86::runs_adler32_avx512})
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_AVX2, kernel{"avx2", x86::adler32_avx2, x86::runs_adler32_avx2})
+        TARVO_IF_BUILT(TARVO_KERNEL_ADLER32_SSSE3, kernel{"ssse3", x86::adler32_ssse3, x86::runs_adler32_ssse3})
+    }};
 
 } // namespace architecture
 

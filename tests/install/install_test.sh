@@ -555,7 +555,7 @@ EOF
   chmod +x "$scratch/c++"
   CXX="$scratch/c++" configure_like_build "$SOURCE_DIR" "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DTARVO_BUILD_PROGRAMS=OFF -DTARVO_BUILD_BENCHMARKS=OFF
-  grep -q 'does not accept .*-mvpclmulqdq.*crc_vpclmul' "$scratch/build.configure.log" ||
+  grep -q 'does not accept .*-mvpclmulqdq.*crc_family_vpclmul' "$scratch/build.configure.log" ||
     fail "the refused flag is not reported: $(grep -i accept "$scratch/build.configure.log")"
   build_quietly "$scratch/build" -j 4
   "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
