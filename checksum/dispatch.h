@@ -56,14 +56,16 @@ constexpr std::size_t first_supported(const List &list, const cpu &c)
     return i;
 }
 
-// The list `kernels` with `last` after its entries.
-template <class Entry, std::size_t count>
-constexpr std::array<Entry, count + 1> append(const std::array<Entry, count> &kernels, const Entry &last)
+// The list `first` followed by the list `second`.
+template <class Entry, std::size_t first_count, std::size_t second_count>
+constexpr std::array<Entry, first_count + second_count> join(const std::array<Entry, first_count> &first,
+                                                             const std::array<Entry, second_count> &second)
 {
-    std::array<Entry, count + 1> all{};
-    for (std::size_t i = 0; i < count; ++i)
-        all[i] = kernels[i];
-    all[count] = last;
+    std::array<Entry, first_count + second_count> all{};
+    for (std::size_t i = 0; i < first_count; ++i)
+        all[i] = first[i];
+    for (std::size_t i = 0; i < second_count; ++i)
+        all[first_count + i] = second[i];
     return all;
 }
 

@@ -24,27 +24,15 @@ namespace {
 
 bool runs_everywhere(const cpu &) { return true; }
 
-// `first` followed by `second`.
-template <class Entry, std::size_t first_count, std::size_t second_count>
-constexpr std::array<Entry, first_count + second_count> join(const std::array<Entry, first_count> &first,
-                                                             const std::array<Entry, second_count> &second)
-{
-    std::array<Entry, first_count + second_count> all{};
-    for (std::size_t i = 0; i < first_count; ++i)
-        all[i] = first[i];
-    for (std::size_t i = 0; i < second_count; ++i)
-        all[first_count + i] = second[i];
-    return all;
-}
-
 // Each engine's list: the page's kernels, then the engine's portable one.
 constexpr auto crc32_list =
-    append(join(architecture::crc_reflected, architecture::crc32_instructions),
-           crc_family_kernel{"portable", crc32_kernels::portable, runs_everywhere, 0});
+    join(join(architecture::crc_reflected, architecture::crc32_instructions),
+         std::array{crc_family_kernel{"portable", crc32_kernels::portable, runs_everywhere, 0}});
 constexpr auto crc16_spi_fujitsu_list =
-    append(architecture::crc_normal, crc_family_kernel{"portable", crc16_spi_fujitsu_kernels::portable, runs_everywhere, 0});
+    join(architecture::crc_normal,
+         std::array{crc_family_kernel{"portable", crc16_spi_fujitsu_kernels::portable, runs_everywhere, 0}});
 constexpr auto adler32_list =
-    append(architecture::adler32, kernel{"portable", adler32_kernels::portable, runs_everywhere});
+    join(architecture::adler32, std::array{kernel{"portable", adler32_kernels::portable, runs_everywhere}});
 
 // The CRC engines cut the inputs shorter than any of their kernels takes.
 template <const auto &list>
