@@ -10,8 +10,8 @@ namespace tarvo::engines {
 
 namespace {
 
-// Four blocks side by side, as the CRC-32 and CRC-16 kernels fold
-// (crc_pmull.cpp): all stay in AArch32's sixteen vector registers.
+// Four blocks side by side: all stay in AArch32's sixteen vector
+// registers.
 template <template <class> class Family>
 std::uint64_t family_fold(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                           std::size_t length)

@@ -1,7 +1,7 @@
 #pragma once
 // The kernels of the crc_family_pmull units: either CRC family
 // (../crc_family.h) through the fold driver (../block_fold.h), eight blocks
-// side by side from 128 bytes, four from 64, as CRC-16's kernels fold.
+// side by side from 128 bytes, four from 64.
 // Internal linkage, as vectors.h.
 
 #include <cstddef>

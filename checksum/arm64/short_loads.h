@@ -1,6 +1,6 @@
 #pragma once
 // Inputs shorter than a vector, read without touching a byte outside them,
-// for the CRC-16 and the Adler-32 units of both ARM folders, 64-bit and
+// for the CRC family and the Adler-32 units of both ARM folders, 64-bit and
 // 32-bit; internal linkage, so that each unit keeps its own copy built with
 // its own flags.
 
