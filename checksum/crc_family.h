@@ -236,9 +236,6 @@ inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const un
 struct crc_family_kernels {
     const crc_family_kernel *list;
     std::size_t count;
-
-    std::size_t size() const { return count; }
-    const crc_family_kernel &operator[](std::size_t i) const { return list[i]; }
 };
 crc_family_kernels crc_kernels_of(bool reflected);
 

@@ -45,13 +45,15 @@ struct kernel {
 #define TARVO_IF_BUILT_1(...) __VA_ARGS__,
 #define TARVO_IF_BUILT_0(...)
 
-// The index of the first entry of `list` (kernel lists of any entry type)
-// that runs on `c`, and the list's size where none does.
-template <class List>
-constexpr std::size_t first_supported(const List &list, const cpu &c)
+// The index of the first of the `count` entries at `list` (kernel lists of
+// any entry type) that runs on `c`, and `count` where none does. (Over a
+// pointer, not a std::array: the library's symbols name only its own
+// types and the language's.)
+template <class Entry>
+constexpr std::size_t first_supported(const Entry *list, std::size_t count, const cpu &c)
 {
     std::size_t i = 0;
-    while (i < list.size() && !list[i].supported(c))
+    while (i < count && !list[i].supported(c))
         ++i;
     return i;
 }

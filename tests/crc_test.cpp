@@ -308,8 +308,8 @@ TEST(CrcEngine, RunTimeModelRunsOnTheFoldingKernels)
     const tarvo::crc_parameters made{29, 0x1A2B3C4D & 0x1FFFFFFF, 0x0BADF00D, true, false, 0x155};
     const tarvo::crc_engine engine(made);
     const crc_family_kernels list = crc_kernels_of(made.refin);
-    const std::size_t first = first_supported(list, this_cpu());
-    EXPECT_STREQ(engine.kernel_name(), first < list.size() ? list[first].name : "portable");
+    const std::size_t first = first_supported(list.list, list.count, this_cpu());
+    EXPECT_STREQ(engine.kernel_name(), first < list.count ? list.list[first].name : "portable");
     std::mt19937 random(29);
     const std::vector<unsigned char> data = random_bytes(random, 1000);
     EXPECT_EQ(engine.checksum(data.data(), data.size()), reference::crc(definition_of(made), data.data(), data.size()));

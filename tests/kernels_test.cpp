@@ -86,8 +86,8 @@ struct choices {
 const char *family_choice_on(bool reflected, const cpu &c)
 {
     const crc_family_kernels list = crc_kernels_of(reflected);
-    const std::size_t k = first_supported(list, c);
-    return k < list.size() ? list[k].name : "portable";
+    const std::size_t k = first_supported(list.list, list.count, c);
+    return k < list.count ? list.list[k].name : "portable";
 }
 
 [[maybe_unused]] void expect_choices(const char *name, const cpu &c, const choices &expected)
