@@ -8,7 +8,10 @@
 // M1 from F(A) = A * x^16 mod G, plus L: both are A * x^(8n) + M1 * x^16 + L
 // mod G, and L is below x^16. So update_crc16c finishes the register it is
 // given (two lookups), runs M1 in the direct form and adds the last two
-// bytes. finalize_crc16c (crc16c.h) is F again.
+// bytes. finalize_crc16c (crc16c.h) is F again. (Running all n bytes and
+// taking the result back by x^-16 keeps the kernel's length whole, but puts
+// two more lookups on the chain of chained calls: slower below 256 bytes,
+// hardly faster above.)
 std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std::uint32_t reg)
 {
     using namespace tarvo::engines;
