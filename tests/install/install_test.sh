@@ -141,7 +141,7 @@ consumer_with_cmake() {
   expect_stdout "cbf43926\n352441c2\t$scratch/data/abc.txt\n00000000\t$scratch/data/none\n" \
     "$build/consumer" "$scratch/data/abc.txt" "$scratch/data/none"
   # The library's values, and the program's own functions return their own.
-  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8\n' "$build/clashing"
+  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8 9\n' "$build/clashing"
   rm -rf "$build"
 }
 
@@ -623,7 +623,7 @@ lto)
   configure_like_build "$SOURCE_DIR/tests/install/guest" "$guest" -DGUEST_TARVO_SOURCE_DIR="$SOURCE_DIR" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_BUILD_TYPE=Release
   build_quietly "$guest" -j 4
-  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8\n' "$guest/guest_clashing"
+  expect_stdout 'cbf43926\ncbf43926 091e01de e5cc\n1 2 3 4 5 0 6 7 8 9\n' "$guest/guest_clashing"
   ;;
 *)
   fail "unknown check $check"

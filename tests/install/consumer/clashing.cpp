@@ -23,8 +23,9 @@ bool always_supported() { return false; }
 
 namespace slicing {
 std::uint32_t crc32[16][256] = {{6}};
-std::uint32_t crc16_spi_fujitsu = 7;
+std::uint32_t crc16c = 7;
 std::uint32_t slice(std::uint32_t reg, const unsigned char *, std::size_t) { return reg + 8; }
+std::uint16_t crc16_spi_fujitsu[16][256] = {{9}};
 } // namespace slicing
 
 int main()
@@ -34,9 +35,9 @@ int main()
     std::printf("%08" PRIx32 "\n", crc.getStringCRC(check, 9));
     std::printf("%08" PRIx32 " %08" PRIx32 " %04" PRIx32 "\n", tarvo::crc32(check, 9), tarvo::adler32(check, 9),
                 tarvo::crc16(check, 9));
-    std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %d %" PRIu32 " %" PRIu32 " %" PRIu32 "\n",
+    std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %d %" PRIu32 " %" PRIu32 " %" PRIu32 " %d\n",
                 update_crc32(nullptr, 0, 0), update_adler32(nullptr, 0, 0), update_crc16c(nullptr, 0, 0),
-                finalize_crc16c(0), crc_table[0], always_supported(), slicing::crc32[0][0], slicing::crc16_spi_fujitsu,
-                slicing::slice(0, nullptr, 0));
+                finalize_crc16c(0), crc_table[0], always_supported(), slicing::crc32[0][0], slicing::crc16c,
+                slicing::slice(0, nullptr, 0), slicing::crc16_spi_fujitsu[0][0]);
     return 0;
 }
