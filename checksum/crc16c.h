@@ -6,9 +6,10 @@
 // A 16-bit CRC over the CCITT polynomial 0x1021 (x^16 + x^12 + x^5 + 1),
 // message bits most significant first, in the augmented form: each message
 // bit enters the register at bit 0, and the last 16 bits are divided through
-// only by finalize_crc16c. From the register preset crc16_spi_fujitsu_preset the
-// finished value is CRC-16/SPI-FUJITSU (alias CRC-16/AUG-CCITT): width 16,
-// poly 0x1021, init 0x1D0F, refin and refout false, xorout 0, check 0xE5CC.
+// only by finalize_crc16c. From the register preset crc16_spi_fujitsu_preset
+// the finished value is CRC-16/SPI-FUJITSU (alias CRC-16/AUG-CCITT): width
+// 16, poly 0x1021, init 0x1D0F, refin and refout false, xorout 0, check
+// 0xE5CC.
 namespace tarvo::engines {
 
 constexpr std::uint32_t crc16_spi_fujitsu_preset = 0xFFFF;
