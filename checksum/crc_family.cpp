@@ -84,7 +84,7 @@ const crc_family_kernel *chosen_kernel_of(bool reflected)
     const crc_family_kernel *kernel = of_order.load(std::memory_order_relaxed);
     if (kernel == &unknown) {
         const crc_family_kernels list = crc_kernels_of(reflected);
-        const std::size_t first = first_supported(list.list, list.count, this_cpu());
+        const std::size_t first = first_supported(list.list, list.count, this_cpu_keeping_errno());
         kernel = first < list.count ? &list.list[first] : nullptr;
         of_order.store(kernel, std::memory_order_relaxed);
     }

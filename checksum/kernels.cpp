@@ -60,7 +60,7 @@ struct resolver<Result(Arguments...)> {
     template <const auto &kernels, auto &chosen>
     static Result resolve(Arguments... arguments)
     {
-        auto *const best = kernels[first_supported(kernels.data(), kernels.size(), this_cpu())].run;
+        auto *const best = kernels[first_supported(kernels.data(), kernels.size(), this_cpu_keeping_errno())].run;
         chosen.store(best, std::memory_order_relaxed);
         return best(arguments...);
     }
@@ -78,7 +78,7 @@ struct kernel_choice {
 
     static const char *name(std::size_t k) { return kernels[k].name; }
     static bool runs_on(std::size_t k, const cpu &c) { return kernels[k].supported(c); }
-    static bool runs_here(std::size_t k) { return runs_on(k, this_cpu()); }
+    static bool runs_here(std::size_t k) { return runs_on(k, this_cpu_keeping_errno()); }
     static std::size_t choose(const cpu &c) { return first_supported(kernels.data(), count, c); }
     static std::uint32_t run(std::size_t k, std::uint32_t state, const unsigned char *data, std::size_t length)
     {

@@ -13,3 +13,21 @@
 // the folder by processor and names its page in TARVO_CPU_PAGE: this
 // include is the one place where the shared code reaches into a folder.
 #include TARVO_CPU_PAGE
+
+#include <cerrno>
+
+namespace tarvo::engines {
+
+// This CPU described for a choice of kernels, which runs inside its
+// caller's call (a read loop may look at errno after it): errno as it was,
+// whatever the probes set (riscv_hwprobe failing with ENOSYS, getauxval
+// asked for an entry the system does not give).
+inline cpu this_cpu_keeping_errno()
+{
+    const int saved = errno;
+    const cpu c = this_cpu();
+    errno = saved;
+    return c;
+}
+
+} // namespace tarvo::engines

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -260,6 +261,21 @@ TEST(Kernels, PublicFunctionRunsTheFirstSupportedKernel)
     std::printf("chosen kernels: %s\n", choice.c_str());
     if (const char *expected = std::getenv("TARVO_EXPECTED_KERNELS")) {
         EXPECT_EQ(choice, expected);
+    }
+}
+
+// The first call of each engine describes the CPU, whose probes may set
+// errno (riscv_hwprobe fails with ENOSYS under qemu): a caller that reads a
+// stream and looks at errno after the call (EINTR: read again) must find
+// it as it was.
+TEST(Kernels, TheFirstCallKeepsErrno)
+{
+    const std::vector<unsigned char> bytes(64, 'a');
+    for (const engine &e : engines) {
+        e.kernels->use(e.kernels->count);
+        errno = EINTR;
+        e.update(bytes.data(), static_cast<std::int32_t>(bytes.size()), e.initial);
+        EXPECT_EQ(errno, EINTR) << e.name;
     }
 }
 
