@@ -240,7 +240,21 @@ TEST_F(ClassFiles, StreamsAreReadFromWhereTheyStand)
 // less. getFileCRC(path) runs here on a thread whose stack is painted with a
 // pattern; the deepest byte changed below the thread function's frame shows
 // how much stack the call took: about 3 KiB on x86-64, and the bound leaves
-// room for the larger frames of other processors and of sanitizers.
+// room for the larger frames of other processors. AddressSanitizer guards
+// every array of a frame with zones of its own, and there the same calls
+// take several times the stack (about 19 KiB).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t stack_bound = std::size_t{32} << 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t stack_bound = std::size_t{32} << 10;
+#else
+constexpr std::size_t stack_bound = std::size_t{16} << 10;
+#endif
+#else
+constexpr std::size_t stack_bound = std::size_t{16} << 10;
+#endif
+
 TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
 {
 #ifdef _WIN32
@@ -282,7 +296,7 @@ TEST_F(ClassFiles, PathOverloadNeedsLittleStack)
     while (deepest < work.frame && *deepest == paint)
         ++deepest;
     const auto used = static_cast<std::size_t>(work.frame - deepest);
-    EXPECT_LE(used, std::size_t{16} << 10) << "getFileCRC(path) used " << used << " bytes of stack";
+    EXPECT_LE(used, stack_bound) << "getFileCRC(path) used " << used << " bytes of stack";
     pages::unmap(stack, stack_size);
 }
 
