@@ -10,11 +10,12 @@
 namespace tarvo::engines {
 
 // A page with units of CRC-32/ISO-HDLC's own instructions lists them as
-// architecture::crc32_instructions, which the CRC-32 engine tries after the
-// reflected family's kernels. Qualified lookup finds a page's own list
-// first, and this empty one only where the page has none.
+// architecture::crc32_beside_folding, which the CRC-32 engine tries before
+// the reflected family's kernels, and architecture::crc32_instructions,
+// which it tries after them. Qualified lookup finds a page's own list
+// first, and these empty ones only where the page has none.
 namespace no_crc_instructions {
-inline constexpr std::array<crc_family_kernel, 0> crc32_instructions{};
+inline constexpr std::array<crc_family_kernel, 0> crc32_beside_folding{}, crc32_instructions{};
 } // namespace no_crc_instructions
 namespace architecture {
 using namespace no_crc_instructions;
@@ -26,7 +27,7 @@ bool runs_everywhere(const cpu &) { return true; }
 
 // Each engine's list: the page's kernels, then the engine's portable one.
 constexpr auto crc32_list =
-    join(join(architecture::crc_reflected, architecture::crc32_instructions),
+    join(join(join(architecture::crc32_beside_folding, architecture::crc_reflected), architecture::crc32_instructions),
          std::array{crc_family_kernel{"portable", crc32_kernels::portable, runs_everywhere, 0}});
 constexpr auto crc16_spi_fujitsu_list =
     join(architecture::crc_normal,

@@ -3,8 +3,9 @@
 // the portable kernels, which the engines append (kernels.cpp), in
 // namespace `architecture`: `crc_reflected` and `crc_normal`, the CRC
 // families' kernels (crc_family.h), which every CRC runs, the program's
-// too; `adler32`, plain `kernel`s (dispatch.h); and, where a folder has a
-// unit of CRC-32's own instructions, `crc32_instructions`. Beside them the
+// too; `adler32`, plain `kernel`s (dispatch.h); and, where a folder has
+// units of CRC-32's own instructions, `crc32_beside_folding` (with the
+// folding) and `crc32_instructions` (alone). Beside them the
 // description of this processor, `cpu`, with its probe `this_cpu()`, which
 // the kernels' checks read. The engines name no instruction set.
 //

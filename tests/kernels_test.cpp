@@ -140,8 +140,8 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
 
 #if defined(__aarch64__)
 // The 64-bit ARM kernels by the HWCAP bits: every CRC folds with PMULL,
-// with EOR3 where SHA3 is present; CRC-32 takes its own instructions where
-// PMULL is missing.
+// with EOR3 where SHA3 is present; CRC-32 takes its own instructions beside
+// the folding where it has both, and alone where PMULL is missing.
 TEST(Kernels, Arm64ChoiceByHwcaps)
 {
     using namespace arm64;
@@ -152,10 +152,11 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
     } rows[] = {
         {"no extensions", {0}, {"portable", "portable", "neon", "portable"}},
         {"CRC32 without the crypto extension", {hwcap_crc32}, {"crc32", "portable", "neon", "portable"}},
-        {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"pmull", "pmull", "neon", "pmull"}},
-        {"Neoverse N1", {hwcap_pmull | hwcap_crc32 | hwcap_asimddp}, {"pmull", "pmull", "dotprod", "pmull"}},
-        {"Neoverse V1", {hwcap_pmull | hwcap_crc32 | hwcap_sha3 | hwcap_asimddp}, {"pmull-eor3", "pmull-eor3", "dotprod", "pmull-eor3"}},
+        {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"crc32-pmull", "pmull", "neon", "pmull"}},
+        {"Neoverse N1", {hwcap_pmull | hwcap_crc32 | hwcap_asimddp}, {"crc32-pmull", "pmull", "dotprod", "pmull"}},
+        {"Neoverse V1", {hwcap_pmull | hwcap_crc32 | hwcap_sha3 | hwcap_asimddp}, {"crc32-pmull-eor3", "pmull-eor3", "dotprod", "pmull-eor3"}},
         // No such parts, but the checks hold for every extension.
+        {"PMULL without CRC32", {hwcap_pmull}, {"pmull", "pmull", "neon", "pmull"}},
         {"PMULL and SHA3 without CRC32", {hwcap_pmull | hwcap_sha3}, {"pmull-eor3", "pmull-eor3", "neon", "pmull-eor3"}},
         {"CRC32 and SHA3 without PMULL", {hwcap_crc32 | hwcap_sha3}, {"crc32", "portable", "neon", "portable"}},
     };

@@ -45,6 +45,8 @@ constexpr bool has(const cpu &c, unsigned long wanted) { return (c.hwcap & wante
 
 // The kernels' checks, pure functions of the description.
 constexpr bool has_crc32(const cpu &c) { return has(c, hwcap_crc32); }
+constexpr bool has_pmull_crc32(const cpu &c) { return has(c, hwcap_pmull | hwcap_crc32); }
+constexpr bool has_pmull_crc32_eor3(const cpu &c) { return has(c, hwcap_pmull | hwcap_crc32 | hwcap_sha3); }
 constexpr bool has_pmull(const cpu &c) { return has(c, hwcap_pmull); }
 constexpr bool has_pmull_eor3(const cpu &c) { return has(c, hwcap_pmull | hwcap_sha3); }
 constexpr bool has_dotprod(const cpu &c) { return has(c, hwcap_asimddp); }
@@ -60,6 +62,11 @@ kernel_function adler32_dotprod, adler32_neon;
 // side by side (crc32_armv8.cpp): a unit of CRC instructions, of the form
 // of a family kernel (../crc_family.h), needing no constants.
 crc_family_function crc32_armv8;
+
+// CRC-32/ISO-HDLC with its instructions beside the reflected family's
+// folding, PMULL (crc32_pmull.cpp) or PMULL with EOR3 (crc32_pmull_eor3.cpp),
+// in chunks where both run at once (crc32_beside_folding.h).
+crc_family_function crc32_pmull_eor3, crc32_pmull;
 
 // The CRC families' folding kernels (../crc_family.h), both orders in one
 // unit for each level: PMULL (crc_family_pmull.cpp), and PMULL with EOR3
@@ -93,8 +100,14 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL_EOR
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PMULL, crc_family_kernel{"pmull", arm64::crc_normal_pmull, arm64::has_pmull, 4})
     }};
 
-// CRC-32's own instructions, which its engine tries after the reflected
-// family's kernels: where PMULL is missing (../kernels.cpp).
+// CRC-32's own instructions beside the folding, which its engine tries
+// before the reflected family's kernels, and alone, which it tries after
+// them: where PMULL is missing (../kernels.cpp).
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_PMULL_EOR3 + TARVO_KERNEL_CRC32_PMULL>
+    crc32_beside_folding{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_PMULL_EOR3, crc_family_kernel{"crc32-pmull-eor3", arm64::crc32_pmull_eor3, arm64::has_pmull_crc32_eor3, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_PMULL, crc_family_kernel{"crc32-pmull", arm64::crc32_pmull, arm64::has_pmull_crc32, 4})
+    }};
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32_instructions{{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32, 0})
 }};

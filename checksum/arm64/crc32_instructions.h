@@ -53,7 +53,7 @@ void advance_chains(three_registers &r, const unsigned char *at, std::size_t par
     }
 }
 
-three_registers crc32_three_chains(std::uint32_t reg, const unsigned char *data, std::size_t part)
+inline three_registers crc32_three_chains(std::uint32_t reg, const unsigned char *data, std::size_t part)
 {
     three_registers r{reg, 0, 0};
     advance_chains(r, data, part, part);
