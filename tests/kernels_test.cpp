@@ -343,6 +343,27 @@ TEST_P(KernelTest, RunsOfOnesAtEveryAlignmentFrom16KiB)
             }
 }
 
+// A kernel may run over chunks of 3968 bytes, two kinds of instructions
+// side by side, and hand what is left to another path: every rest up to
+// 160 bytes after one and after two chunks, from a random state, the plain
+// form running on byte by byte beside it.
+TEST_P(KernelTest, EveryRestAfterLongChunks)
+{
+    const engine_kernel &k = GetParam();
+    const engine *e = k.e;
+    constexpr std::size_t chunk = 3968, longest_rest = 160;
+    std::mt19937 random(13);
+    const std::vector<unsigned char> bytes = random_bytes(random, 2 * chunk + longest_rest);
+    for (std::size_t chunks = 1; chunks <= 2; ++chunks) {
+        const std::uint32_t state = random_state(*e, random);
+        std::uint32_t expected = e->kernel_oracle(bytes.data(), chunks * chunk, state);
+        for (std::size_t length = chunks * chunk; length <= chunks * chunk + longest_rest; ++length) {
+            ASSERT_EQ(k.run(state, bytes.data(), length), expected) << "length " << length << " state " << std::hex << state;
+            expected = e->kernel_oracle(bytes.data() + length, 1, expected);
+        }
+    }
+}
+
 // Blocks of 0xFF between blocks of zeros, of every vector width: the
 // weighted sums that a vector kernel keeps in 16 bits are at their most
 // positive where the bytes of one place in a pass are all 0xFF and at their
