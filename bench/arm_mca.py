@@ -42,6 +42,9 @@ CHECKSUM = ROOT / "checksum"
 # PMULL, UADDW2 as UADDW), or for the portable kernels the longest one. The
 # program's CRCs fold with their families' kernels (the family rows below).
 ARM64_KERNELS = [
+    ("crc32 crc32-pmull, chunks", "arm64/crc32_pmull.cpp", "arm64::crc32_pmull", 248, {"pmull": 16, "crc32x": 15}),
+    ("crc32 crc32-pmull-eor3, chunks", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
+     {"pmull": 16, "crc32x": 15}),
     ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, {"crc32x": 3}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
