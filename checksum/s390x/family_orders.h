@@ -1,7 +1,7 @@
 #pragma once
 // The two bit orders of the CRC families (../crc_family.h) as the fold
-// driver takes them (../block_fold.h): the members of a CRC order
-// (crc_orders.h), short_input taking 4 to 15 bytes, with every constant
+// driver takes them (../block_fold.h lists an order's members), and
+// short_input taking 4 to 15 bytes, with every constant
 // read at run time from the model's, so that the same code serves every CRC
 // of its order. The mathematics of each step is in ../crc_family.cpp, which
 // derives the constants, and the short inputs are those of the x86 kernels

@@ -13,8 +13,7 @@
 //                          (high) half times the low (high) multiplier of
 //                          its lane of `by`, the two terms of a fold;
 //   last_block(v)          the last block of v, zero below;
-//   sum_blocks(v)          the blocks of v added into one;
-//   narrow<Order>(v)       the blocks of v folded into one 128-bit block.
+//   sum_blocks(v)          the blocks of v added into one.
 // Included by units built with their instruction-set flags; everything here
 // has internal linkage, so each unit keeps its own copy.
 
@@ -30,11 +29,6 @@ namespace tarvo::engines {
 namespace {
 
 using folding::multipliers;
-
-// The multipliers of a fold by `bits`, fixed at compile time (the
-// derivation is a loop of that many steps).
-template <typename Order, unsigned bits>
-inline constexpr multipliers across = Order::fold_by(bits);
 
 // 128-bit blocks one at a time.
 struct xmm {
@@ -70,12 +64,6 @@ struct xmm {
 
     static vector last_block(vector v) { return v; }
     static __m128i sum_blocks(vector v) { return v; }
-
-    template <typename Order>
-    static __m128i narrow(vector v)
-    {
-        return v;
-    }
 };
 
 #if defined(__AVX2__) && defined(__VPCLMULQDQ__)
@@ -106,14 +94,6 @@ struct ymm {
 
     static vector last_block(vector v) { return _mm256_blend_epi32(_mm256_setzero_si256(), v, 0xF0); }
     static __m128i sum_blocks(vector v) { return _mm_xor_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)); }
-
-    // The two blocks folded into one.
-    template <typename Order>
-    static __m128i narrow(vector v)
-    {
-        constexpr multipliers across_block = Order::fold_by(128);
-        return xmm::fold(_mm256_castsi256_si128(v), xmm::broadcast(across_block), _mm256_extracti128_si256(v, 1));
-    }
 };
 #endif
 
@@ -150,23 +130,6 @@ struct zmm {
     static __m128i sum_blocks(vector v)
     {
         const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, v, 0), _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
-        return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
-    }
-
-    // The four blocks folded into one: the first three moved by 384, 256
-    // and 128 bits at once, onto the last.
-    template <typename Order>
-    static __m128i narrow(vector v)
-    {
-        constexpr multipliers first = Order::fold_by(384), second = Order::fold_by(256), third = Order::fold_by(128);
-        const __m512i by = _mm512_set_epi64(0, 0, static_cast<long long>(third.high), static_cast<long long>(third.low),
-                                            static_cast<long long>(second.high), static_cast<long long>(second.low),
-                                            static_cast<long long>(first.high), static_cast<long long>(first.low));
-        const __m512i moved = fold(v, by, _mm512_maskz_mov_epi64(0xC0, v));
-        // (The zero-masking forms of the extraction keep GCC 12's headers
-        // from warning of an undefined source.)
-        const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, moved, 0),
-                                              _mm512_maskz_extracti64x4_epi64(0xF, moved, 1));
         return _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
     }
 };
