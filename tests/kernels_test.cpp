@@ -357,9 +357,11 @@ TEST_P(KernelTest, EveryRestAfterLongChunks)
     for (std::size_t chunks = 1; chunks <= 2; ++chunks) {
         const std::uint32_t state = random_state(*e, random);
         std::uint32_t expected = e->kernel_oracle(bytes.data(), chunks * chunk, state);
-        for (std::size_t length = chunks * chunk; length <= chunks * chunk + longest_rest; ++length) {
+        for (std::size_t rest = 0; rest <= longest_rest; ++rest) {
+            const std::size_t length = chunks * chunk + rest;
+            if (rest > 0)
+                expected = e->kernel_oracle(bytes.data() + length - 1, 1, expected);
             ASSERT_EQ(k.run(state, bytes.data(), length), expected) << "length " << length << " state " << std::hex << state;
-            expected = e->kernel_oracle(bytes.data() + length, 1, expected);
         }
     }
 }
