@@ -4,7 +4,6 @@
 // passed back in.
 #include "tarvo/crc.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -281,9 +280,11 @@ namespace {
 // The models of the named functions, made at the first call of each: where
 // threads race to make one, each makes its own, one is kept and the others
 // freed. (Not function-local statics, whose guards would need the C++
-// run-time.)
+// run-time.) Read and written through the compiler's atomic builtins, not
+// std::atomic, whose members an LTO build would leave in the archive as
+// weak symbols outside namespace tarvo.
 template <const crc_parameters &parameters>
-std::atomic<const crc_model *> named_models{nullptr};
+const crc_model *named_models = nullptr;
 
 // Apart from the calls, so that they keep no registers for it.
 template <const crc_parameters &parameters>
@@ -291,7 +292,7 @@ template <const crc_parameters &parameters>
 {
     const crc_model *model = nullptr;
     const crc_model *mine = make_model(parameters);
-    if (named_models<parameters>.compare_exchange_strong(model, mine, std::memory_order_acq_rel))
+    if (__atomic_compare_exchange_n(&named_models<parameters>, &model, mine, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
         return *mine;
     free_model(mine);
     return *model;
@@ -300,7 +301,7 @@ template <const crc_parameters &parameters>
 template <const crc_parameters &parameters>
 [[gnu::always_inline]] inline const crc_model &named_model()
 {
-    const crc_model *model = named_models<parameters>.load(std::memory_order_acquire);
+    const crc_model *model = __atomic_load_n(&named_models<parameters>, __ATOMIC_ACQUIRE);
     if (model) [[likely]]
         return *model;
     return make_named_model<parameters>();
@@ -317,7 +318,7 @@ template <const crc_parameters &parameters>
 template <const crc_parameters &parameters>
 std::uint64_t named(const void *data, std::size_t size, std::uint64_t crc)
 {
-    const crc_model *model = named_models<parameters>.load(std::memory_order_acquire);
+    const crc_model *model = __atomic_load_n(&named_models<parameters>, __ATOMIC_ACQUIRE);
     if (!model) [[unlikely]]
         return named_first<parameters>(data, size, crc);
     return continue_with(parameters, framing_of(parameters), *model, data, size, crc);
