@@ -603,8 +603,8 @@ shared)
 lto)
   # Built with link-time optimisation, as distributions build packages:
   # the archive then holds GCC's intermediate code beside the machine code
-  # (-ffat-lto-objects), whose symbol table no partial link or objcopy
-  # reaches. A program with names of its own that the engines use or used
+  # (-ffat-lto-objects), and still defines the class's and namespace
+  # tarvo's names alone. A program with names of its own that the engines use or used
   # links against it, with -flto and without, and gets the library's values
   # and its own; so does the kit taken into a project that turns on
   # CMAKE_INTERPROCEDURAL_OPTIMIZATION.
@@ -615,6 +615,7 @@ lto)
       -DTARVO_BUILD_BENCHMARKS=OFF
   build_quietly "$scratch/build" -j 4
   "$CMAKE" --install "$scratch/build" --prefix "$scratch/prefix" >/dev/null
+  expect_api_symbols "$scratch/prefix/$LIBDIR/libtarvo.a"
   for flags in "" -flto=auto; do
     BUILD_CXX_FLAGS="$BUILD_CXX_FLAGS $flags" BUILD_EXE_LINKER_FLAGS="$BUILD_EXE_LINKER_FLAGS $flags" \
       consumer_with_cmake "$scratch/prefix"
