@@ -21,15 +21,16 @@ const unsigned char *bytes(const void *data)
 }
 
 // The register in the family's form (crc_family.h) of a register value in
-// the normal orientation, and back.
+// the normal orientation, and back. The shift is 64 - width for every width
+// from 1 to 64; the mask shows that it stays below 64.
 std::uint64_t to_family(const crc_parameters &p, std::uint64_t value)
 {
-    return p.refin ? detail::crc_reflect(value, p.width) : value << (64 - p.width);
+    return p.refin ? detail::crc_reflect(value, p.width) : value << ((64 - p.width) & 63);
 }
 
 std::uint64_t from_family(const crc_parameters &p, std::uint64_t reg)
 {
-    return p.refin ? detail::crc_reflect(reg, p.width) : reg >> (64 - p.width);
+    return p.refin ? detail::crc_reflect(reg, p.width) : reg >> ((64 - p.width) & 63);
 }
 
 // Where refin differs from refout, the register is reflected on its way
