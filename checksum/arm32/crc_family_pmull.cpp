@@ -4,7 +4,7 @@
 #include "arm32/cpu.h"
 #include "arm32/vectors.h"
 #include "arm64/family_orders.h"
-#include "block_fold.h"
+#include "fold_driver.h"
 
 namespace tarvo::engines {
 

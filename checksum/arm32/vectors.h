@@ -7,6 +7,7 @@
 
 #include <arm_neon.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "folding.h"
@@ -18,9 +19,10 @@ namespace {
 using folding::multipliers;
 
 // One 128-bit block in a NEON register, with the members of the 64-bit ARM
-// vector128 (arm64/vectors.h) that the folding needs.
+// vector128 (arm64/vectors.h) that the fold driver (../fold_driver.h) needs.
 struct vector128 {
     using vector = uint8x16_t;
+    static constexpr std::size_t bytes = 16;
 
     // The carry-less product of two 64-bit polynomials.
     static uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
@@ -38,14 +40,26 @@ struct vector128 {
 
     static uint64x2_t broadcast(multipliers m) { return vcombine_u64(vcreate_u64(m.low), vcreate_u64(m.high)); }
 
-    // block * x^D + next, with `by` the multipliers for D: each half of the
-    // block times its own.
-    static vector fold(vector block, uint64x2_t by, vector next)
+    static vector exclusive_or(vector a, vector b) { return veorq_u8(a, b); }
+    static vector exclusive_or(vector a, vector b, vector c) { return veorq_u8(veorq_u8(a, b), c); }
+
+    // The two terms of block * x^D, with `by` the multipliers for D: each
+    // half of the block times its own. Whole blocks left after the lanes
+    // are folded one at a time.
+    static constexpr std::size_t products = 2, blocks_at_once = 1;
+    static void multiply(vector block, uint64x2_t by, vector *out)
     {
         const uint64x2_t halves = vreinterpretq_u64_u8(block);
-        const uint64x2_t low = vector128::multiply(vgetq_lane_u64(halves, 0), vgetq_lane_u64(by, 0));
-        const uint64x2_t high = vector128::multiply(vgetq_lane_u64(halves, 1), vgetq_lane_u64(by, 1));
-        return veorq_u8(vreinterpretq_u8_u64(veorq_u64(low, high)), next);
+        out[0] = vreinterpretq_u8_u64(vector128::multiply(vgetq_lane_u64(halves, 0), vgetq_lane_u64(by, 0)));
+        out[1] = vreinterpretq_u8_u64(vector128::multiply(vgetq_lane_u64(halves, 1), vgetq_lane_u64(by, 1)));
+    }
+
+    // block * x^D + next.
+    static vector fold(vector block, uint64x2_t by, vector next)
+    {
+        vector terms[products];
+        multiply(block, by, terms);
+        return exclusive_or(terms[0], terms[1], next);
     }
 };
 

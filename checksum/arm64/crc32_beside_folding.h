@@ -26,7 +26,7 @@ namespace {
 // as the products take. At the end of the chunk the lanes are reduced to a
 // register, the four registers are moved ahead over the parts after them
 // and added.
-using widest = tier<8>;
+using widest = lanes_of<reflected_family_over<vector128>, 8>;
 constexpr std::size_t chains = 3, passes = 16, words_per_pass = 5;
 constexpr std::size_t folded_bytes = widest::stride * passes, chained_bytes = 8 * words_per_pass * passes;
 constexpr std::size_t chunk_bytes = folded_bytes + chains * chained_bytes;
@@ -50,7 +50,7 @@ std::uint32_t crc32_chunk(const reflected_family_over<vector128> &order, std::ui
 {
     const unsigned char *chained = data + folded_bytes;
     three_registers r{0, 0, 0};
-    lanes_of<reflected_family_over<vector128>, widest::lanes> blocks(order, order.initial(reg), data);
+    widest blocks(order, order.initial(reg), data);
     advance_chains(r, chained, chained_bytes, 8 * words_per_pass);
     for (std::size_t pass = 1; pass < passes; ++pass) {
         blocks.fold_in(data + widest::stride * pass);

@@ -1,6 +1,6 @@
 #pragma once
 // The kernels of the crc_family_pmull units: either CRC family
-// (../crc_family.h) through the fold driver (../block_fold.h), eight blocks
+// (../crc_family.h) through the fold driver (../fold_driver.h), eight blocks
 // side by side from 128 bytes, four from 64.
 // Internal linkage, as vectors.h.
 
@@ -9,7 +9,7 @@
 
 #include "arm64/family_orders.h"
 #include "arm64/vectors.h"
-#include "block_fold.h"
+#include "fold_driver.h"
 
 namespace tarvo::engines {
 

@@ -3,11 +3,9 @@
 // folders see them, over the vectors of either width (`Vectors`, the
 // vector128 of arm64/vectors.h or arm32/vectors.h, with its multiply,
 // reverse_bytes, broadcast and fold). An order holds the model's constants
-// and gives what the fold driver (../block_fold.h) takes of it:
-//   block_vector                   its vectors;
-//   fold_by<distance>()            the multipliers of a fold by `distance`
-//                                  bits, a multiple of 128;
-//   load(at)                       the 16 bytes at `at` as the folding wants
+// and gives what the fold driver (../fold_driver.h) takes of it:
+//   vectors, blocks                its vectors;
+//   load(at), load_block(at)       the 16 bytes at `at` as the folding wants
 //                                  them;
 //   initial(reg)                   the register as a block, XORed into the
 //                                  first block;
@@ -42,7 +40,8 @@ inline uint8x16_t low_word(std::uint64_t word) { return vreinterpretq_u8_u64(vco
 
 template <class Vectors>
 struct family_constants : family_multipliers {
-    using block_vector = Vectors;
+    using vectors = Vectors;
+    using blocks = Vectors;
 
     uint64x2_t across_block() const { return Vectors::broadcast(fold_by<128>()); }
 };
@@ -52,6 +51,7 @@ struct family_constants : family_multipliers {
 template <class Vectors>
 struct reflected_family_over : family_constants<Vectors> {
     static uint8x16_t load(const unsigned char *at) { return vld1q_u8(at); }
+    static uint8x16_t load_block(const unsigned char *at) { return load(at); }
 
     static uint8x16_t initial(std::uint64_t reg) { return low_word(reg); }
 
@@ -63,9 +63,10 @@ struct reflected_family_over : family_constants<Vectors> {
     // T of 128 bits, T1 (its high half, reflected) in the low lane: T mod
     // G', its high half plus the quotient's multiple of G' (Barrett, the
     // generator's low term apart).
-    std::uint64_t barrett(uint64x2_t t) const
+    std::uint64_t barrett(uint8x16_t block) const
     {
         const crc_fold_constants &k = this->constants;
+        const uint64x2_t t = vreinterpretq_u64_u8(block);
         const std::uint64_t quotient = vgetq_lane_u64(Vectors::multiply(vgetq_lane_u64(t, 0), k.barrett_quotient), 0);
         const uint64x2_t product = Vectors::multiply(quotient, k.barrett_generator);
         return vgetq_lane_u64(t, 1) ^ vgetq_lane_u64(product, 1) ^ (quotient & k.generator_odd);
@@ -76,8 +77,8 @@ struct reflected_family_over : family_constants<Vectors> {
     std::uint64_t reduce(uint8x16_t block) const
     {
         const uint64x2_t halves = vreinterpretq_u64_u8(block);
-        return barrett(veorq_u64(Vectors::multiply(vgetq_lane_u64(halves, 0), this->constants.reduce),
-                                 vcombine_u64(vget_high_u64(halves), vcreate_u64(0))));
+        return barrett(vreinterpretq_u8_u64(veorq_u64(Vectors::multiply(vgetq_lane_u64(halves, 0), this->constants.reduce),
+                                                      vcombine_u64(vget_high_u64(halves), vcreate_u64(0)))));
     }
 
     // The register entering the first eight bytes. Up to eight, the sum C
@@ -87,7 +88,7 @@ struct reflected_family_over : family_constants<Vectors> {
     std::uint64_t short_input(std::uint64_t reg, const unsigned char *data, std::size_t length) const
     {
         if (length <= 8)
-            return barrett(vreinterpretq_u64_u8(move_up(low_word(reg ^ load_word(data, length)), 8 - length)));
+            return barrett(move_up(low_word(reg ^ load_word(data, length)), 8 - length));
         return reduce(veorq_u8(load_top_lanes(data, length), move_up(low_word(reg), 16 - length)));
     }
 };
@@ -97,6 +98,7 @@ struct reflected_family_over : family_constants<Vectors> {
 template <class Vectors>
 struct normal_family_over : family_constants<Vectors> {
     static uint8x16_t load(const unsigned char *at) { return Vectors::reverse_bytes(vld1q_u8(at)); }
+    static uint8x16_t load_block(const unsigned char *at) { return load(at); }
 
     static uint8x16_t initial(std::uint64_t reg) { return vreinterpretq_u8_u64(vcombine_u64(vcreate_u64(0), vcreate_u64(reg))); }
 
@@ -107,9 +109,10 @@ struct normal_family_over : family_constants<Vectors> {
 
     // T of 128 bits, T1 in the high lane: T mod G', its quotient by G'
     // from T1 (Barrett, x^64 of mu implied).
-    std::uint64_t barrett(uint64x2_t t) const
+    std::uint64_t barrett(uint8x16_t block) const
     {
         const crc_fold_constants &k = this->constants;
+        const uint64x2_t t = vreinterpretq_u64_u8(block);
         const std::uint64_t high = vgetq_lane_u64(t, 1);
         const std::uint64_t quotient = high ^ vgetq_lane_u64(Vectors::multiply(high, k.barrett_quotient), 1);
         return vgetq_lane_u64(t, 0) ^ vgetq_lane_u64(Vectors::multiply(quotient, k.barrett_generator), 0);
@@ -119,8 +122,8 @@ struct normal_family_over : family_constants<Vectors> {
     std::uint64_t reduce(uint8x16_t block) const
     {
         const uint64x2_t halves = vreinterpretq_u64_u8(block);
-        return barrett(veorq_u64(Vectors::multiply(vgetq_lane_u64(halves, 1), this->constants.reduce),
-                                 vcombine_u64(vcreate_u64(0), vget_low_u64(halves))));
+        return barrett(vreinterpretq_u8_u64(veorq_u64(Vectors::multiply(vgetq_lane_u64(halves, 1), this->constants.reduce),
+                                                      vcombine_u64(vcreate_u64(0), vget_low_u64(halves)))));
     }
 
     // As the reflected order's: up to eight bytes C = R + M * x^(64 - 8n),
@@ -130,7 +133,7 @@ struct normal_family_over : family_constants<Vectors> {
     {
         if (length <= 8) {
             const std::uint64_t sum = reg ^ __builtin_bswap64(load_word(data, length));
-            return barrett(vreinterpretq_u64_u8(move_up(low_word(sum), length)));
+            return barrett(move_up(low_word(sum), length));
         }
         const uint8x16_t message = Vectors::reverse_bytes(load_top_lanes(data, length));
         return reduce(veorq_u8(message, move_up(low_word(reg), length - 8)));

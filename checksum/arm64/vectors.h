@@ -6,6 +6,7 @@
 
 #include <arm_neon.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "folding.h"
@@ -17,9 +18,10 @@ namespace {
 using folding::multipliers;
 
 // One 128-bit block in a NEON register, with the members of x86's xmm
-// (x86/vectors.h) that the folding needs.
+// (x86/vectors.h) that the fold driver (../fold_driver.h) needs.
 struct vector128 {
     using vector = uint8x16_t;
+    static constexpr std::size_t bytes = 16;
 
     // The carry-less product of two 64-bit polynomials.
     static uint64x2_t multiply(std::uint64_t a, std::uint64_t b)
@@ -35,6 +37,8 @@ struct vector128 {
 
     static uint64x2_t broadcast(multipliers m) { return vcombine_u64(vcreate_u64(m.low), vcreate_u64(m.high)); }
 
+    static vector exclusive_or(vector a, vector b) { return veorq_u8(a, b); }
+
     // The XOR of three vectors: one EOR3 where the unit is built with SHA3.
     static vector exclusive_or(vector a, vector b, vector c)
     {
@@ -45,13 +49,23 @@ struct vector128 {
 #endif
     }
 
-    // block * x^D + next, with `by` the multipliers for D.
-    static vector fold(vector block, uint64x2_t by, vector next)
+    // The two terms of block * x^D, with `by` the multipliers for D: each
+    // half of the block times its own. Whole blocks left after the lanes
+    // are folded one at a time.
+    static constexpr std::size_t products = 2, blocks_at_once = 1;
+    static void multiply(vector block, uint64x2_t by, vector *out)
     {
         const poly64x2_t halves = vreinterpretq_p64_u8(block), factors = vreinterpretq_p64_u64(by);
-        const poly128_t low = vmull_p64(vgetq_lane_p64(halves, 0), vgetq_lane_p64(factors, 0));
-        const poly128_t high = vmull_high_p64(halves, factors);
-        return exclusive_or(vreinterpretq_u8_p128(low), vreinterpretq_u8_p128(high), next);
+        out[0] = vreinterpretq_u8_p128(vmull_p64(vgetq_lane_p64(halves, 0), vgetq_lane_p64(factors, 0)));
+        out[1] = vreinterpretq_u8_p128(vmull_high_p64(halves, factors));
+    }
+
+    // block * x^D + next.
+    static vector fold(vector block, uint64x2_t by, vector next)
+    {
+        vector terms[products];
+        multiply(block, by, terms);
+        return exclusive_or(terms[0], terms[1], next);
     }
 };
 

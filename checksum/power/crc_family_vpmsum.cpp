@@ -1,8 +1,8 @@
 // The CRC families folded with VPMSUMD on POWER8: any CRC of either bit
 // order, its constants from its model.
+#include "fold_driver.h"
 #include "power/cpu.h"
 #include "power/family_orders.h"
-#include "power/vpmsum_fold.h"
 
 namespace tarvo::engines {
 

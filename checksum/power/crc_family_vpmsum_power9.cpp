@@ -3,9 +3,9 @@
 // instruction in either order (LXV as it lies, LXVB16X reversed), where
 // POWER8 needs a permutation after each load, so both orders fold sixteen
 // blocks side by side.
+#include "fold_driver.h"
 #include "power/cpu.h"
 #include "power/family_orders.h"
-#include "power/vpmsum_fold.h"
 
 namespace tarvo::engines {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The two bit orders of the CRC families (../crc_family.h) as the POWER
-// fold driver takes them (vpmsum_fold.h lists an order's members), and
+// The two bit orders of the CRC families (../crc_family.h) as the fold
+// driver takes them (../fold_driver.h lists an order's members), and
 // short_input taking 4 to 15 bytes, with every constant read at run time
 // from the model's, so that the same code serves every CRC of its order.
 // The mathematics of each step is in ../crc_family.cpp, which derives the
@@ -21,7 +21,11 @@ namespace {
 // Reflected: blocks as they lie in memory, the register XORed into the
 // first eight bytes, the low lane.
 struct reflected_family : family_multipliers {
-    static vector_u64 load(const unsigned char *at, std::size_t offset = 0) { return vector128::load(at, offset); }
+    using vectors = vector128;
+    using blocks = vector128;
+
+    static vector_u64 load(const unsigned char *at) { return vector128::load(at); }
+    static vector_u64 load_block(const unsigned char *at) { return load(at); }
 
     static vector_u64 initial(std::uint64_t reg) { return vector_u64{reg, 0}; }
 
@@ -62,7 +66,11 @@ struct reflected_family : family_multipliers {
 // Normal: each block with its bytes reversed, the register XORed into the
 // first eight bytes, which land in the high lane.
 struct normal_family : family_multipliers {
-    static vector_u64 load(const unsigned char *at, std::size_t offset = 0) { return vector128::load_reversed(at, offset); }
+    using vectors = vector128;
+    using blocks = vector128;
+
+    static vector_u64 load(const unsigned char *at) { return vector128::load_reversed(at); }
+    static vector_u64 load_block(const unsigned char *at) { return load(at); }
 
     static vector_u64 initial(std::uint64_t reg) { return vector_u64{0, reg}; }
 

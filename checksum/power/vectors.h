@@ -37,28 +37,33 @@ inline vector_u8 as_u8(vector_u64 v) { return reinterpret_cast<vector_u8>(v); }
 inline vector_u64 multiply_sum(vector_u64 a, vector_u64 b) { return reinterpret_cast<vector_u64>(vec_pmsum_be(a, b)); }
 
 // One 128-bit block in a vector register, with the members of arm64's
-// vector128 (arm64/vectors.h) that the folding needs.
+// vector128 (arm64/vectors.h) that the fold driver (../fold_driver.h)
+// needs.
 struct vector128 {
     using vector = vector_u64;
+    static constexpr std::size_t bytes = 16;
 
-    // The 16 bytes at `at + offset` as they lie.
-    static vector load(const unsigned char *at, std::size_t offset = 0)
-    {
-        return as_u64(vec_xl(static_cast<long>(offset), at));
-    }
+    // The 16 bytes at `at` as they lie.
+    static vector load(const unsigned char *at) { return as_u64(vec_xl(0, at)); }
 
     // The same bytes in big-endian element order: reversed, from one load
     // and one permutation on POWER8, where a plain load and a reversal take
     // two.
-    static vector load_reversed(const unsigned char *at, std::size_t offset = 0)
-    {
-        return as_u64(vec_xl_be(static_cast<long>(offset), at));
-    }
+    static vector load_reversed(const unsigned char *at) { return as_u64(vec_xl_be(0, at)); }
 
     static vector broadcast(multipliers m) { return vector{m.low, m.high}; }
 
     // block * x^D + next, with `by` the multipliers for D.
     static vector fold(vector block, vector by, vector next) { return multiply_sum(block, by) ^ next; }
+
+    // The same without `next`: one product, VPMSUMD's. Whole blocks left
+    // after the lanes are folded three at a time, the products of each
+    // step side by side.
+    static constexpr std::size_t products = 1, blocks_at_once = 3;
+    static void multiply(vector block, vector by, vector *out) { out[0] = multiply_sum(block, by); }
+
+    static vector exclusive_or(vector a, vector b) { return a ^ b; }
+    static vector exclusive_or(vector a, vector b, vector c) { return a ^ b ^ c; }
 };
 
 // Byte k of a vector taken from byte k + shift of the 32 bytes of `low`

@@ -1,7 +1,7 @@
 // The CRC families folded with VGFM: any CRC of either bit order, its
 // constants from its model; eight blocks side by side from 128 bytes, four
-// from 64, as for the two CRCs (crc_vgfm.cpp).
-#include "block_fold.h"
+// from 64.
+#include "fold_driver.h"
 #include "s390x/cpu.h"
 #include "s390x/family_orders.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // The two bit orders of the CRC families (../crc_family.h) as the fold
-// driver takes them (../block_fold.h lists an order's members), and
+// driver takes them (../fold_driver.h lists an order's members), and
 // short_input taking 4 to 15 bytes, with every constant
 // read at run time from the model's, so that the same code serves every CRC
 // of its order. The mathematics of each step is in ../crc_family.cpp, which
 // derives the constants, and the short inputs are those of the x86 kernels
-// (../x86/family_fold.h).
+// (../x86/family_orders.h).
 //
 // The constants are those of any processor: each order loads a block as the
 // 128-bit number the others fold, and a vector holds that number big-endian,
@@ -25,13 +25,15 @@ namespace {
 
 // The constants of one model (../crc_family.h), over this folder's vectors.
 struct family_constants : family_multipliers {
-    using block_vector = vector128;
+    using vectors = vector128;
+    using blocks = vector128;
 };
 
 // Reflected: a block as a little-endian load has it, its bytes reversed in
 // the vector, the register XORed into the first eight bytes, the low half.
 struct reflected_family : family_constants {
     static u8x16 load(const unsigned char *at) { return vector128::reverse_bytes(vec_xl(0, at)); }
+    static u8x16 load_block(const unsigned char *at) { return load(at); }
 
     static u8x16 initial(std::uint64_t reg) { return (u8x16)u64x2{0, reg}; }
 
@@ -43,8 +45,9 @@ struct reflected_family : family_constants {
     // T of 128 bits, its high half (reflected) in element 1: T mod G', the
     // register (Barrett), the quotient from element 1 and the remainder in
     // element 0.
-    std::uint64_t barrett(u64x2 t) const
+    std::uint64_t barrett(u8x16 block) const
     {
+        const u64x2 t = (u64x2)block;
         const std::uint64_t quotient = multiply(t[1], constants.barrett_quotient)[1];
         return (t[0] ^ multiply(quotient, constants.barrett_generator)[0]) ^ (quotient & constants.generator_odd);
     }
@@ -53,7 +56,7 @@ struct reflected_family : family_constants {
     std::uint64_t reduce(u8x16 block) const
     {
         const u64x2 b = (u64x2)block;
-        return barrett((u64x2)vec_gfmsum_accum_128(b, u64x2{0, constants.reduce}, (u8x16)u64x2{0, b[0]}));
+        return barrett(vec_gfmsum_accum_128(b, u64x2{0, constants.reduce}, (u8x16)u64x2{0, b[0]}));
     }
 
     // 4 to 15 bytes, the register entering the first eight. Up to eight, the
@@ -67,7 +70,7 @@ struct reflected_family : family_constants {
         if (length <= 8) {
             const std::uint64_t c = reg ^ load_word(data, length);
             const unsigned up = static_cast<unsigned>(8 * (8 - length));
-            return barrett(u64x2{up == 0 ? 0 : c >> (64 - up), c << up});
+            return barrett((u8x16)u64x2{up == 0 ? 0 : c >> (64 - up), c << up});
         }
         const u8x16 message = load_length(data, length) ^ (u8x16)u64x2{__builtin_bswap64(reg), 0};
         const u8x16 from = vec_splats(static_cast<unsigned char>(16 + length - 1)) - lane_numbers;
@@ -79,6 +82,7 @@ struct reflected_family : family_constants {
 // bits, the register XORed into the first eight bytes, the high half.
 struct normal_family : family_constants {
     static u8x16 load(const unsigned char *at) { return vec_xl(0, at); }
+    static u8x16 load_block(const unsigned char *at) { return load(at); }
 
     static u8x16 initial(std::uint64_t reg) { return (u8x16)u64x2{reg, 0}; }
 
@@ -89,8 +93,9 @@ struct normal_family : family_constants {
 
     // As the reflected order's, the halves swapped: T's high half in element
     // 0, the quotient from there, and the remainder in element 1.
-    std::uint64_t barrett(u64x2 t) const
+    std::uint64_t barrett(u8x16 block) const
     {
+        const u64x2 t = (u64x2)block;
         const std::uint64_t quotient = t[0] ^ multiply(t[0], constants.barrett_quotient)[0];
         return t[1] ^ multiply(quotient, constants.barrett_generator)[1];
     }
@@ -98,7 +103,7 @@ struct normal_family : family_constants {
     std::uint64_t reduce(u8x16 block) const
     {
         const u64x2 b = (u64x2)block;
-        return barrett((u64x2)vec_gfmsum_accum_128(b, u64x2{constants.reduce, 0}, (u8x16)u64x2{b[1], 0}));
+        return barrett(vec_gfmsum_accum_128(b, u64x2{constants.reduce, 0}, (u8x16)u64x2{b[1], 0}));
     }
 
     // As the reflected order's: up to eight bytes C = R + M * x^(64 - 8n)
@@ -111,7 +116,7 @@ struct normal_family : family_constants {
         if (length <= 8) {
             const std::uint64_t c = reg ^ ((u64x2)bytes)[0];
             const unsigned up = static_cast<unsigned>(8 * length);
-            return barrett(u64x2{c >> (64 - up), up == 64 ? 0 : c << up});
+            return barrett((u8x16)u64x2{c >> (64 - up), up == 64 ? 0 : c << up});
         }
         const u8x16 from = lane_numbers + vec_splats(static_cast<unsigned char>(length));
         const u8x16 message = vec_perm(vec_splats(static_cast<unsigned char>(0)), bytes, from);

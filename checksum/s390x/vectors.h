@@ -34,9 +34,10 @@ inline u8x16 load_length(const unsigned char *at, std::size_t count)
 inline u64x2 multiply(std::uint64_t a, std::uint64_t b) { return (u64x2)vec_gfmsum_128(u64x2{0, a}, u64x2{0, b}); }
 
 // One 128-bit block in a vector register, with the members of x86's xmm
-// (x86/vectors.h) that the folding needs.
+// (x86/vectors.h) that the fold driver (../fold_driver.h) needs.
 struct vector128 {
     using vector = u8x16;
+    static constexpr std::size_t bytes = 16;
 
     static vector reverse_bytes(vector v)
     {
@@ -51,6 +52,14 @@ struct vector128 {
     // block * x^D + next, with `by` the multipliers for D: VGFMAG
     // multiplies both halves and adds the products and `next` in one.
     static vector fold(vector block, u64x2 by, vector next) { return vec_gfmsum_accum_128((u64x2)block, by, next); }
+
+    // The same without `next`: one product, VGFMG's. Whole blocks left
+    // after the lanes are folded one at a time.
+    static constexpr std::size_t products = 1, blocks_at_once = 1;
+    static void multiply(vector block, u64x2 by, vector *out) { out[0] = vec_gfmsum_128((u64x2)block, by); }
+
+    static vector exclusive_or(vector a, vector b) { return a ^ b; }
+    static vector exclusive_or(vector a, vector b, vector c) { return a ^ b ^ c; }
 };
 
 // A folded block followed by the last `tail` bytes (1 to 15) of an input

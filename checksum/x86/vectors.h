@@ -9,11 +9,14 @@
 //   fold(block, by, next)  block * x^D + next, `by` the multipliers for D;
 //   widen(block)           one 128-bit block in the first lane, zero above;
 //   exclusive_or(a, b), exclusive_or(a, b, c);
-//   multiply_low(block, by), multiply_high(block, by)  each block's low
-//                          (high) half times the low (high) multiplier of
-//                          its lane of `by`, the two terms of a fold;
+//   multiply(v, by, out)   the two terms of a fold: each block's low (high)
+//                          half times the low (high) multiplier of its lane
+//                          of `by`;
+//   load_multipliers(at)   the multipliers of consecutive blocks from `at`,
+//                          one to a block;
 //   last_block(v)          the last block of v, zero below;
-//   sum_blocks(v)          the blocks of v added into one.
+//   sum_blocks(v)          the blocks of v added into one;
+// and what the fold driver (../fold_driver.h) asks besides.
 // Included by units built with their instruction-set flags; everything here
 // has internal linkage, so each unit keeps its own copy.
 
@@ -29,6 +32,16 @@ namespace tarvo::engines {
 namespace {
 
 using folding::multipliers;
+
+// A value held in a register: both halves of a fold read a fold's
+// multipliers, and as a memory operand of each the compilers would load
+// them twice.
+template <typename Vector>
+[[gnu::always_inline]] inline Vector held(Vector v)
+{
+    asm("" : "+v"(v));
+    return v;
+}
 
 // 128-bit blocks one at a time.
 struct xmm {
@@ -59,11 +72,14 @@ struct xmm {
     static vector exclusive_or(vector a, vector b) { return _mm_xor_si128(a, b); }
     static vector exclusive_or(vector a, vector b, vector c) { return _mm_xor_si128(_mm_xor_si128(a, b), c); }
 
-    static vector multiply_low(vector block, vector by) { return _mm_clmulepi64_si128(block, by, 0x00); }
-    static vector multiply_high(vector block, vector by) { return _mm_clmulepi64_si128(block, by, 0x11); }
+    static constexpr std::size_t products = 2, blocks_at_once = 3;
+    static void multiply(vector block, vector by, vector *out)
+    {
+        out[0] = _mm_clmulepi64_si128(block, by, 0x00);
+        out[1] = _mm_clmulepi64_si128(block, by, 0x11);
+    }
 
-    static vector last_block(vector v) { return v; }
-    static __m128i sum_blocks(vector v) { return v; }
+    static vector load_multipliers(const multipliers *at) { return held(load(reinterpret_cast<const unsigned char *>(at))); }
 };
 
 #if defined(__AVX2__) && defined(__VPCLMULQDQ__)
@@ -89,11 +105,24 @@ struct ymm {
     static vector exclusive_or(vector a, vector b) { return _mm256_xor_si256(a, b); }
     static vector exclusive_or(vector a, vector b, vector c) { return _mm256_xor_si256(_mm256_xor_si256(a, b), c); }
 
-    static vector multiply_low(vector block, vector by) { return _mm256_clmulepi64_epi128(block, by, 0x00); }
-    static vector multiply_high(vector block, vector by) { return _mm256_clmulepi64_epi128(block, by, 0x11); }
+    static constexpr std::size_t products = 2, blocks_at_once = 3;
+    static void multiply(vector block, vector by, vector *out)
+    {
+        out[0] = _mm256_clmulepi64_epi128(block, by, 0x00);
+        out[1] = _mm256_clmulepi64_epi128(block, by, 0x11);
+    }
+
+    static vector load_multipliers(const multipliers *at) { return held(load(reinterpret_cast<const unsigned char *>(at))); }
 
     static vector last_block(vector v) { return _mm256_blend_epi32(_mm256_setzero_si256(), v, 0xF0); }
     static __m128i sum_blocks(vector v) { return _mm_xor_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)); }
+
+    // The two blocks of v.
+    static void split(vector v, __m128i (&blocks)[2])
+    {
+        blocks[0] = _mm256_castsi256_si128(v);
+        blocks[1] = _mm256_extracti128_si256(v, 1);
+    }
 };
 #endif
 
@@ -121,8 +150,14 @@ struct zmm {
     static vector exclusive_or(vector a, vector b) { return _mm512_xor_si512(a, b); }
     static vector exclusive_or(vector a, vector b, vector c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
 
-    static vector multiply_low(vector block, vector by) { return _mm512_clmulepi64_epi128(block, by, 0x00); }
-    static vector multiply_high(vector block, vector by) { return _mm512_clmulepi64_epi128(block, by, 0x11); }
+    static constexpr std::size_t products = 2, blocks_at_once = 3;
+    static void multiply(vector block, vector by, vector *out)
+    {
+        out[0] = _mm512_clmulepi64_epi128(block, by, 0x00);
+        out[1] = _mm512_clmulepi64_epi128(block, by, 0x11);
+    }
+
+    static vector load_multipliers(const multipliers *at) { return held(load(reinterpret_cast<const unsigned char *>(at))); }
 
     static vector last_block(vector v) { return _mm512_maskz_mov_epi64(0xC0, v); }
     // (The zero-masking forms of the extraction keep GCC 12's headers from

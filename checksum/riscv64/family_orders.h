@@ -1,14 +1,9 @@
 #pragma once
-// The 64-bit RISC-V folding of the CRC families (../crc_family.h) with the
-// scalar carry-less multiplication of Zbc: clmul gives the low 64 bits of
-// a product, clmulh the high ones, so a 128-bit block is a pair of 64-bit
-// registers and a fold of one block is four multiplications. Every
-// constant comes from the model at run time, so that one body per bit
-// order serves every CRC of that order. The normal order reverses the
-// bytes of each word with Zbb's rev8.
-//
-// A block as held here is the x86 kernels' 128-bit register (its `low` and
-// `high` halves), so the constants mean the same (../crc_family.cpp).
+// The two bit orders of the CRC families (../crc_family.h) as the fold
+// driver takes them (../fold_driver.h lists an order's members), over the
+// blocks of vectors.h. Every constant comes from the model at run time, so
+// that one body per bit order serves every CRC of that order. The normal
+// order reverses the bytes of each word with Zbb's rev8.
 //
 // Loads are aligned: many RISC-V processors trap on a misaligned load and
 // the kernel emulates it, hundreds of cycles each. So the first bytes up to
@@ -16,81 +11,94 @@
 // each as one block with zeros in front, and the loops read whole aligned
 // words only:
 //   short   4 to 7 bytes: the register and the message, moved into place
-//           as 128 bits, reduced (Barrett);
+//           as 128 bits, reduced (Barrett); 8 to 15 as a head;
 //   head    the first 16 to 23 bytes, up to the boundary (or all of a
 //           shorter input of 8 bytes or more), right-aligned in 32 bytes
 //           with the register added to their first 8: two blocks, folded
 //           into one;
-//   lanes   four blocks side by side while a stride of 64 bytes remains
-//           (one assembly statement for each order, below), then each
-//           moved at once onto the last;
-//   blocks  those left, up to three at a time onto the last
-//           (fold_blocks_left, ../fold_frame.h);
+//   lanes   four blocks side by side while a stride of 64 bytes remains,
+//           one assembly statement for each order (below);
 //   tail    the last 1 to 15 bytes appended: the block, with those bytes
-//           after it, in 32 bytes with zeros in front;
-//   reduce  the last block to the register (Barrett).
-// Internal linkage: the unit that includes it keeps its own copy, built
-// with its flags.
+//           after it, in 32 bytes with zeros in front.
+// Internal linkage, as vectors.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "crc_family.h"
-#include "each_lane.h"
-#include "fold_frame.h"
 #include "little_endian.h"
+#include "riscv64/vectors.h"
 
 namespace tarvo::engines {
 
 namespace {
 
-// GCC 12 has no built-in functions for Zbc.
-inline std::uint64_t clmul(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product;
-    __asm__("clmul %0, %1, %2" : "=r"(product) : "r"(a), "r"(b));
-    return product;
-}
-
-inline std::uint64_t clmulh(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product;
-    __asm__("clmulh %0, %1, %2" : "=r"(product) : "r"(a), "r"(b));
-    return product;
-}
-
-// A 128-bit block as its two words.
-struct halves {
-    std::uint64_t low, high;
+// 32 bytes: zeros, then 8 to 32 bytes of the message. Leading zeros leave
+// a CRC as it is, so the two blocks folded stand for those bytes.
+struct padded {
+    alignas(16) unsigned char bytes[32] = {};
 };
 
-// The multipliers of a fold by `blocks` 128-bit blocks (the index a
-// constant, so that no function of the shared header is called).
-template <unsigned blocks>
-[[gnu::always_inline]] inline folding::multipliers fold_by(const crc_fold_constants &k)
-{
-    constexpr std::size_t index = fold_index(blocks);
-    return k.by_blocks[index];
-}
+// What is left of an input after its first bytes were folded into `block`.
+struct folded {
+    halves block;
+    const unsigned char *data;
+    std::size_t length;
+};
 
-// b * x^D + next, `by` the multipliers for D.
-[[gnu::always_inline]] inline halves fold(halves b, folding::multipliers by, halves next)
-{
-    return {clmul(b.low, by.low) ^ clmul(b.high, by.high) ^ next.low,
-            clmulh(b.low, by.low) ^ clmulh(b.high, by.high) ^ next.high};
-}
+// What the orders share, over their loads and stores (`Order`): the head
+// and the tail through the buffer.
+template <class Order>
+struct zbc_family : family_multipliers {
+    using vectors = vector128;
+    using blocks = vector128;
 
-// The word at `at`, 8-byte aligned, in the processor's (little-endian)
-// order: one load.
-inline std::uint64_t aligned_word(const unsigned char *at)
-{
-    std::uint64_t word;
-    std::memcpy(&word, __builtin_assume_aligned(at, 8), sizeof word);
-    return word;
-}
+    static halves load_block(const unsigned char *at) { return Order::load(at); }
 
-inline void store_word(std::uint64_t word, unsigned char *at) { std::memcpy(at, &word, sizeof word); }
+    halves fold_padded(const padded &p) const
+    {
+        return vector128::fold(Order::load(p.bytes), fold_by<128>(), Order::load(p.bytes + 16));
+    }
+
+    // The first bytes up to the boundary and 16 more, or all of an input
+    // shorter than that, 8 bytes at least, the register added to their
+    // first 8.
+    folded head(std::uint64_t reg, const unsigned char *data, std::size_t length) const
+    {
+        const std::size_t to_boundary = -reinterpret_cast<std::uintptr_t>(data) & 7;
+        const std::size_t taken = length < 16 + to_boundary ? length : 16 + to_boundary;
+        padded p;
+        unsigned char *start = p.bytes + 32 - taken;
+        std::memcpy(start, data, taken);
+        unsigned char reg_bytes[8];
+        store_word(Order::as_bytes(reg), reg_bytes);
+        for (std::size_t i = 0; i < 8; ++i)
+            start[i] ^= reg_bytes[i];
+        return {fold_padded(p), data + taken, length - taken};
+    }
+
+    // The block's first `tail` bytes end up a whole block ahead of the last
+    // 16 bytes of the input.
+    halves append(halves block, const unsigned char *end, std::size_t tail) const
+    {
+        padded p;
+        Order::store(block, p.bytes + 16 - tail);
+        std::memcpy(p.bytes + 32 - tail, end - tail, tail);
+        return fold_padded(p);
+    }
+
+    std::uint64_t reduce(halves b) const { return Order::barrett_of(Order::to_remainder(b, constants.reduce), constants); }
+    std::uint64_t barrett(halves t) const { return Order::barrett_of(t, constants); }
+
+    // 4 to 7 bytes as the order places them; 8 to 15 as a head.
+    std::uint64_t short_input(std::uint64_t reg, const unsigned char *data, std::size_t length) const
+    {
+        if (length < 8)
+            return Order::barrett_of(Order::short_remainder(reg, data, length), constants);
+        return reduce(head(reg, data, length).block);
+    }
+};
 
 // The loop over whole strides, one assembly statement for each order: GCC
 // cannot see the latency of an assembly statement, so its instruction
@@ -137,7 +145,9 @@ inline void store_word(std::uint64_t word, unsigned char *at) { std::memcpy(at, 
 
 // Reflected: the block as it lies, the first word low, bytes in the order
 // of the message bits.
-struct reflected_zbc {
+struct reflected_zbc : zbc_family<reflected_zbc> {
+    static halves initial(std::uint64_t reg) { return {reg, 0}; }
+
     static halves load(const unsigned char *at) { return {aligned_word(at), aligned_word(at + 8)}; }
 
     static void store(halves b, unsigned char *at)
@@ -174,30 +184,28 @@ struct reflected_zbc {
     }
 
     // T of 128 bits, T1 (its high half, reflected) the low word: T mod G'.
-    static std::uint64_t barrett(halves t, const crc_fold_constants &k)
+    static std::uint64_t barrett_of(halves t, const crc_fold_constants &k)
     {
         const std::uint64_t quotient = clmul(t.low, k.barrett_quotient);
         return t.high ^ clmulh(quotient, k.barrett_generator) ^ (quotient & k.generator_odd);
     }
 
-    // B * x^64 = H * x^128 + L * x^64 = T (H the low half), then T mod G'.
-    static std::uint64_t reduce(halves b, const crc_fold_constants &k)
-    {
-        return barrett({clmul(b.low, k.reduce) ^ b.high, clmulh(b.low, k.reduce)}, k);
-    }
+    // B * x^64 = H * x^128 + L * x^64 = T (H the low half).
+    static halves to_remainder(halves b, std::uint64_t reduce) { return {clmul(b.low, reduce) ^ b.high, clmulh(b.low, reduce)}; }
 
     // 4 to 7 bytes: T = R * x^(8n) + M * x^64 is the sum C of the register
     // and the message (in its first n bytes), moved up by 8 - n bytes.
-    static std::uint64_t short_input(std::uint64_t reg, const unsigned char *data, std::size_t length,
-                                     const crc_fold_constants &k)
+    static halves short_remainder(std::uint64_t reg, const unsigned char *data, std::size_t length)
     {
         const std::uint64_t sum = reg ^ load_word(data, length);
-        return barrett({sum << (64 - 8 * length), sum >> (8 * length)}, k);
+        return {sum << (64 - 8 * length), sum >> (8 * length)};
     }
 };
 
 // Normal: each block with its bytes reversed, the first word high.
-struct normal_zbc {
+struct normal_zbc : zbc_family<normal_zbc> {
+    static halves initial(std::uint64_t reg) { return {0, reg}; }
+
     static halves load(const unsigned char *at)
     {
         return {__builtin_bswap64(aligned_word(at + 8)), __builtin_bswap64(aligned_word(at))};
@@ -237,123 +245,22 @@ struct normal_zbc {
     }
 
     // T of 128 bits, T1 the high word: T mod G'.
-    static std::uint64_t barrett(halves t, const crc_fold_constants &k)
+    static std::uint64_t barrett_of(halves t, const crc_fold_constants &k)
     {
         const std::uint64_t quotient = t.high ^ clmulh(t.high, k.barrett_quotient);
         return t.low ^ clmul(quotient, k.barrett_generator);
     }
 
-    static std::uint64_t reduce(halves b, const crc_fold_constants &k)
-    {
-        return barrett({clmul(b.high, k.reduce), clmulh(b.high, k.reduce) ^ b.low}, k);
-    }
+    static halves to_remainder(halves b, std::uint64_t reduce) { return {clmul(b.high, reduce), clmulh(b.high, reduce) ^ b.low}; }
 
     // As the reflected order's: the sum C of the register and the message
     // (in its top n bytes) times x^(8n) is T.
-    static std::uint64_t short_input(std::uint64_t reg, const unsigned char *data, std::size_t length,
-                                     const crc_fold_constants &k)
+    static halves short_remainder(std::uint64_t reg, const unsigned char *data, std::size_t length)
     {
         const std::uint64_t sum = reg ^ __builtin_bswap64(load_word(data, length));
-        return barrett({sum << (8 * length), sum >> (64 - 8 * length)}, k);
+        return {sum << (8 * length), sum >> (64 - 8 * length)};
     }
 };
-
-// 32 bytes: zeros, then 8 to 32 bytes of the message. Leading
-// zeros leave a CRC as it is, so the two blocks folded stand for those bytes.
-struct padded {
-    alignas(16) unsigned char bytes[32] = {};
-};
-
-template <typename Order>
-[[gnu::always_inline]] inline halves fold_padded(const padded &p, const crc_fold_constants &k)
-{
-    return fold(Order::load(p.bytes), fold_by<1>(k), Order::load(p.bytes + 16));
-}
-
-// What is left of an input after its first bytes were folded into `block`
-// (for fold_blocks_left).
-struct folded {
-    halves block;
-    const unsigned char *data;
-    std::size_t length;
-};
-
-// `b` and the `count` whole blocks after it at `data` as one block, each
-// moved by its distance from the last in the same step.
-template <typename Order, std::size_t count>
-[[gnu::always_inline]] inline halves fold_onto_last(halves b, const unsigned char *data, const crc_fold_constants &k)
-{
-    halves sum = fold(b, fold_by<count>(k), Order::load(data + 16 * (count - 1)));
-    each_lane<count - 1>([&](auto i) {
-        sum = fold(Order::load(data + 16 * i.value), fold_by<static_cast<unsigned>(count - 1 - i.value)>(k), sum);
-    });
-    return sum;
-}
-
-// `lanes` blocks side by side, the first after `b`, while a stride remains,
-// then each moved at once onto the last. The input must be a stride long
-// at least.
-template <typename Order, std::size_t lanes>
-[[gnu::always_inline]] inline folded fold_lanes(halves b, const unsigned char *data, std::size_t length,
-                                                const crc_fold_constants &k)
-{
-    static_assert(lanes == 4, "the loops over whole strides are written for four lanes");
-    constexpr std::size_t stride = 16 * lanes;
-    // Every index is a constant (each_lane), so that the sums stay in
-    // registers.
-    halves sum[lanes];
-    each_lane<lanes>([&](auto i) { sum[i.value] = Order::load(data + 16 * i.value); });
-    sum[0] = fold(b, fold_by<1>(k), sum[0]);
-    data += stride;
-    length -= stride;
-    if (length >= stride) {
-        const unsigned char *end = data + length / stride * stride;
-        Order::fold_strides(sum, fold_by<lanes>(k), data, end);
-        data = end;
-        length %= stride;
-    }
-    b = sum[lanes - 1];
-    each_lane<lanes - 1>(
-        [&](auto i) { b = fold(sum[i.value], fold_by<static_cast<unsigned>(lanes - 1 - i.value)>(k), b); });
-    return {b, data, length};
-}
-
-// A whole kernel: the register and `length` bytes at `data`, 4 or more
-// (its list entry's `from`), to the register after them.
-template <typename Order, std::size_t lanes>
-[[gnu::always_inline]] inline std::uint64_t zbc_fold(const crc_fold_constants &k, std::uint64_t reg,
-                                                     const unsigned char *data, std::size_t length)
-{
-    if (length < 8)
-        return Order::short_input(reg, data, length, k);
-    folded f;
-    {
-        const std::size_t to_boundary = -reinterpret_cast<std::uintptr_t>(data) & 7;
-        const std::size_t head = length < 16 + to_boundary ? length : 16 + to_boundary;
-        padded p;
-        unsigned char *start = p.bytes + 32 - head;
-        std::memcpy(start, data, head);
-        unsigned char reg_bytes[8];
-        store_word(Order::as_bytes(reg), reg_bytes);
-        for (std::size_t i = 0; i < 8; ++i)
-            start[i] ^= reg_bytes[i];
-        f = {fold_padded<Order>(p, k), data + head, length - head};
-    }
-    if (f.length >= 16 * lanes)
-        f = fold_lanes<Order, lanes>(f.block, f.data, f.length, k);
-    f = fold_blocks_left(f, [&](halves sum, const unsigned char *at, auto count) {
-        return fold_onto_last<Order, decltype(count)::value>(sum, at, k);
-    });
-    if (f.length > 0) {
-        // The block's first `length` bytes end up a whole block ahead of
-        // the last 16 bytes of the input.
-        padded p;
-        Order::store(f.block, p.bytes + 16 - f.length);
-        std::memcpy(p.bytes + 32 - f.length, f.data, f.length);
-        f.block = fold_padded<Order>(p, k);
-    }
-    return Order::reduce(f.block, k);
-}
 
 } // namespace
 
