@@ -1,10 +1,10 @@
 #pragma once
 // The mathematics of CRCs, apart from any instruction set: arithmetic modulo
-// a generator polynomial, the program's two CRCs, their polynomials and bit
-// orders, and the slicing tables of their portable kernels, each derived
-// here at compile time from its generator polynomial, so that none can
-// drift from it. The folding constants of any CRC, the program's too, come
-// from this arithmetic in crc_family.h.
+// a generator polynomial, the program's two CRCs and CRC-32C, their
+// polynomials and bit orders, and the slicing tables of the program's
+// portable kernels, each derived here at compile time from its generator
+// polynomial, so that none can drift from it. The folding constants of any
+// CRC, the program's too, come from this arithmetic in crc_family.h.
 //
 // A polynomial is held in natural order, bit k the coefficient of x^k; a
 // generator G(x) of degree `width` is given without its x^width term.
@@ -127,17 +127,16 @@ struct multipliers {
 // Their folding constants are those of their family, derived from the
 // polynomial like any CRC's (crc_family.h).
 
-// CRC-32/ISO-HDLC, reflected: message bits least significant first, so the
-// register shifts right, with the polynomial's bits in reverse order
-// (0xEDB88320), and the register is XORed into the first four message bytes.
-struct crc32 {
+// The reflected CRCs of 32 bits: message bits least significant first, so
+// the register shifts right, with the polynomial's bits in reverse order,
+// and the register is XORed into the first four message bytes.
+template <std::uint64_t generator>
+struct reflected_crc32 {
     using word = std::uint32_t;
     static constexpr unsigned width = 32;
-    // x^32 + x^26 + x^23 + x^22 + x^16 + x^12 + x^11 + x^10 + x^8 + x^7 + x^5
-    // + x^4 + x^2 + x + 1, with x^32 implied.
-    static constexpr std::uint64_t polynomial = 0x04C11DB7;
+    static constexpr std::uint64_t polynomial = generator;
     static constexpr bool reflected = true;
-    static constexpr std::uint64_t reflected_polynomial = reflect(polynomial, width); // 0xEDB88320
+    static constexpr std::uint64_t reflected_polynomial = reflect(polynomial, width);
 
     static constexpr word multiply_mod(word a, word b)
     {
@@ -152,6 +151,18 @@ struct crc32 {
 
     static constexpr word shift_zero_bytes(word reg, std::uint64_t n) { return multiply_mod(reg, x_pow_bytes_mod(n)); }
 };
+
+// CRC-32/ISO-HDLC, the program's: x^32 + x^26 + x^23 + x^22 + x^16 + x^12 +
+// x^11 + x^10 + x^8 + x^7 + x^5 + x^4 + x^2 + x + 1, with x^32 implied
+// (0xEDB88320 reflected).
+using crc32 = reflected_crc32<0x04C11DB7>;
+static_assert(crc32::reflected_polynomial == 0xEDB88320);
+
+// CRC-32/ISCSI (CRC-32C, Castagnoli's): x^32 + x^28 + x^27 + x^26 + x^25 +
+// x^23 + x^22 + x^20 + x^19 + x^18 + x^14 + x^13 + x^11 + x^10 + x^9 + x^8
+// + x^6 + 1, with x^32 implied (0x82F63B78 reflected). Not the program's,
+// but some processors divide by it with instructions of their own.
+using crc32c = reflected_crc32<0x1EDC6F41>;
 
 // CRC-16/SPI-FUJITSU, the 16-bit CRC over 0x1021, not reflected: message
 // bits most significant first, the register shifting left. update_crc16c
