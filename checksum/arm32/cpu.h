@@ -39,7 +39,7 @@ enum hwcap : unsigned long {
 
 enum hwcap2 : unsigned long {
     hwcap2_pmull = 1UL << 1, // VMULL.P64, the 64-bit carry-less product
-    hwcap2_crc32 = 1UL << 4, // CRC32B/H/W, the CRC-32/ISO-HDLC polynomial
+    hwcap2_crc32 = 1UL << 4, // CRC32B/H/W and CRC32CB/CH/CW: CRC-32's and CRC-32C's
 };
 
 // The kernels' checks, pure functions of the description.
@@ -54,10 +54,11 @@ constexpr bool has_crc32(const cpu &c) { return has_armv8(c, hwcap2_crc32); }
 // widening adds.
 kernel_function adler32_neon;
 
-// CRC-32/ISO-HDLC with its own instructions, CRC32B/H/W, three chains side
-// by side (crc32_armv8.cpp): a unit of CRC instructions, of the form of a
-// family kernel (../crc_family.h), needing no constants.
-crc_family_function crc32_armv8;
+// CRC-32/ISO-HDLC with its own instructions, CRC32B/H/W, and CRC-32/ISCSI
+// (CRC-32C) with its own, CRC32CB/CH/CW, three chains side by side
+// (crc32_armv8.cpp): a unit of CRC instructions, of the form of a family
+// kernel (../crc_family.h), needing no constants.
+crc_family_function crc32_armv8, crc32c_armv8;
 
 // The CRC families' folding kernels (../crc_family.h), both orders folded
 // with VMULL.P64 in one unit (crc_family_pmull.cpp).
@@ -89,6 +90,11 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_PMULL> cr
 // family's kernel: where PMULL is missing (../kernels.cpp).
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32_instructions{{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32", arm32::crc32_armv8, arm32::has_crc32, 0})
+}};
+
+// CRC-32C's, in the same place of the list its models choose from.
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32c_instructions{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32c", arm32::crc32c_armv8, arm32::has_crc32, 0})
 }};
 
 // Adler-32; the engine appends its portable kernel (../kernels.cpp).

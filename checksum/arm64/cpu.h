@@ -36,7 +36,7 @@ namespace arm64 {
 // ABI). Elsewhere no extension is assumed and the portable kernels run.
 enum hwcap : unsigned long {
     hwcap_pmull = 1UL << 4,  // PMULL/PMULL2 on 64-bit polynomials
-    hwcap_crc32 = 1UL << 7,  // CRC32B/H/W/X, the CRC-32/ISO-HDLC polynomial
+    hwcap_crc32 = 1UL << 7,  // CRC32B/H/W/X and CRC32CB/CH/CW/CX: CRC-32's and CRC-32C's
     hwcap_sha3 = 1UL << 17,  // EOR3, the XOR of three vectors
     hwcap_asimddp = 1UL << 20, // UDOT, four-byte dot products
 };
@@ -58,15 +58,18 @@ constexpr bool has_neon(const cpu &) { return true; }
 // instruction (UDOT).
 kernel_function adler32_dotprod, adler32_neon;
 
-// CRC-32/ISO-HDLC with its own instructions, CRC32B/H/W/X, three chains
-// side by side (crc32_armv8.cpp): a unit of CRC instructions, of the form
-// of a family kernel (../crc_family.h), needing no constants.
-crc_family_function crc32_armv8;
+// CRC-32/ISO-HDLC with its own instructions, CRC32B/H/W/X, and
+// CRC-32/ISCSI (CRC-32C) with its own, CRC32CB/CH/CW/CX, three chains side
+// by side (crc32_armv8.cpp): a unit of CRC instructions, of the form of a
+// family kernel (../crc_family.h), needing no constants.
+crc_family_function crc32_armv8, crc32c_armv8;
 
-// CRC-32/ISO-HDLC with its instructions beside the reflected family's
+// The same CRCs with their instructions beside the reflected family's
 // folding, PMULL (crc32_pmull.cpp) or PMULL with EOR3 (crc32_pmull_eor3.cpp),
-// in chunks where both run at once (crc32_beside_folding.h).
+// in chunks where both run at once (crc32_beside_folding.h); the folding
+// takes the constants of the CRC it is given, CRC-32's or CRC-32C's.
 crc_family_function crc32_pmull_eor3, crc32_pmull;
+crc_family_function crc32c_pmull_eor3, crc32c_pmull;
 
 // The CRC families' folding kernels (../crc_family.h), both orders in one
 // unit for each level: PMULL (crc_family_pmull.cpp), and PMULL with EOR3
@@ -110,6 +113,17 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_PMULL_EOR3 + T
     }};
 inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32_instructions{{
     TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32", arm64::crc32_armv8, arm64::has_crc32, 0})
+}};
+
+// CRC-32C's, in the same places of the lists its models choose from
+// (../kernels.cpp).
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_PMULL_EOR3 + TARVO_KERNEL_CRC32_PMULL>
+    crc32c_beside_folding{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_PMULL_EOR3, crc_family_kernel{"crc32c-pmull-eor3", arm64::crc32c_pmull_eor3, arm64::has_pmull_crc32_eor3, 4})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32_PMULL, crc_family_kernel{"crc32c-pmull", arm64::crc32c_pmull, arm64::has_pmull_crc32, 4})
+    }};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32_ARMV8> crc32c_instructions{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32_ARMV8, crc_family_kernel{"crc32c", arm64::crc32c_armv8, arm64::has_crc32, 0})
 }};
 
 // Adler-32, best first; the engine appends its portable kernel

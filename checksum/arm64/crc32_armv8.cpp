@@ -1,15 +1,22 @@
-// CRC-32 with the CRC32 instructions alone, for processors that have them
-// but not PMULL (crc32_instructions.h).
+// CRC-32 and CRC-32C with their CRC32 instructions alone, for processors
+// that have them but not PMULL (crc32_instructions.h).
 #include "arm64/cpu.h"
 #include "arm64/crc32_instructions.h"
 
 namespace tarvo::engines {
 
-// The reflected family's register of CRC-32 is the 32-bit register itself.
+// The reflected family's register of a CRC of 32 bits is the 32-bit
+// register itself.
 std::uint64_t arm64::crc32_armv8(const crc_fold_constants &, std::uint64_t reg, const unsigned char *data,
                                 std::size_t length)
 {
-    return crc32_joined_chains(static_cast<std::uint32_t>(reg), data, length);
+    return crc32_joined_chains<crc32_steps>(static_cast<std::uint32_t>(reg), data, length);
+}
+
+std::uint64_t arm64::crc32c_armv8(const crc_fold_constants &, std::uint64_t reg, const unsigned char *data,
+                                 std::size_t length)
+{
+    return crc32_joined_chains<crc32c_steps>(static_cast<std::uint32_t>(reg), data, length);
 }
 
 } // namespace tarvo::engines

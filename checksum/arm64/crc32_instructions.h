@@ -1,8 +1,8 @@
 #pragma once
-// CRC-32 with the ARMv8 CRC32 instructions, for the units of both ARM
-// folders built with the CRC extension (in 32-bit code each CRC32X of
-// __crc32d is two CRC32W); internal linkage, so that each unit keeps its
-// own copy.
+// CRC-32 and CRC-32C with the ARMv8 CRC32 instructions, for the units of
+// both ARM folders built with the CRC extension (in 32-bit code each
+// CRC32X of __crc32d is two CRC32W, each CRC32CX two CRC32CW); internal
+// linkage, so that each unit keeps its own copy.
 
 #include <arm_acle.h>
 
@@ -16,19 +16,39 @@ namespace tarvo::engines {
 
 namespace {
 
-// The CRC32 instructions divide by exactly the CRC-32/ISO-HDLC polynomial,
-// reflected, and do not invert: eight bytes per CRC32X, and at most one
-// CRC32W, CRC32H and CRC32B for the last seven.
+// The instructions of each CRC, with its polynomial (folding.h): CRC32B/H/W/X
+// divide by exactly the CRC-32/ISO-HDLC polynomial, CRC32CB/CH/CW/CX by the
+// CRC-32/ISCSI one, both reflected, and neither inverts. The code below is
+// the same for both, over these.
+struct crc32_steps {
+    using crc = folding::crc32;
+    static std::uint32_t eight(std::uint32_t reg, std::uint64_t bytes) { return __crc32d(reg, bytes); }
+    static std::uint32_t four(std::uint32_t reg, std::uint32_t bytes) { return __crc32w(reg, bytes); }
+    static std::uint32_t two(std::uint32_t reg, std::uint16_t bytes) { return __crc32h(reg, bytes); }
+    static std::uint32_t one(std::uint32_t reg, std::uint8_t byte) { return __crc32b(reg, byte); }
+};
+
+struct crc32c_steps {
+    using crc = folding::crc32c;
+    static std::uint32_t eight(std::uint32_t reg, std::uint64_t bytes) { return __crc32cd(reg, bytes); }
+    static std::uint32_t four(std::uint32_t reg, std::uint32_t bytes) { return __crc32cw(reg, bytes); }
+    static std::uint32_t two(std::uint32_t reg, std::uint16_t bytes) { return __crc32ch(reg, bytes); }
+    static std::uint32_t one(std::uint32_t reg, std::uint8_t byte) { return __crc32cb(reg, byte); }
+};
+
+// Eight bytes per CRC32X, and at most one CRC32W, CRC32H and CRC32B for the
+// last seven.
+template <class Steps>
 std::uint32_t crc32_chain(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     for (; length >= 8; data += 8, length -= 8)
-        reg = __crc32d(reg, load_little_endian<std::uint64_t>(data));
+        reg = Steps::eight(reg, load_little_endian<std::uint64_t>(data));
     if (length & 4)
-        reg = __crc32w(reg, load_little_endian<std::uint32_t>(data));
+        reg = Steps::four(reg, load_little_endian<std::uint32_t>(data));
     if (length & 2)
-        reg = __crc32h(reg, load_little_endian<std::uint16_t>(data + (length & 4)));
+        reg = Steps::two(reg, load_little_endian<std::uint16_t>(data + (length & 4)));
     if (length & 1)
-        reg = __crc32b(reg, data[length & 6]);
+        reg = Steps::one(reg, data[length & 6]);
     return reg;
 }
 
@@ -44,27 +64,23 @@ struct three_registers {
 
 // The three chains over `bytes` more bytes (a multiple of 8) of each part,
 // from `at`, `at + part` and `at + 2 part` on.
+template <class Steps>
 void advance_chains(three_registers &r, const unsigned char *at, std::size_t part, std::size_t bytes)
 {
     for (const unsigned char *end = at + bytes; at != end; at += 8) {
-        r.first = __crc32d(r.first, load_little_endian<std::uint64_t>(at));
-        r.second = __crc32d(r.second, load_little_endian<std::uint64_t>(at + part));
-        r.third = __crc32d(r.third, load_little_endian<std::uint64_t>(at + 2 * part));
+        r.first = Steps::eight(r.first, load_little_endian<std::uint64_t>(at));
+        r.second = Steps::eight(r.second, load_little_endian<std::uint64_t>(at + part));
+        r.third = Steps::eight(r.third, load_little_endian<std::uint64_t>(at + 2 * part));
     }
-}
-
-inline three_registers crc32_three_chains(std::uint32_t reg, const unsigned char *data, std::size_t part)
-{
-    three_registers r{reg, 0, 0};
-    advance_chains(r, data, part, part);
-    return r;
 }
 
 // Moving a register ahead over n zero bytes: the XOR of one table entry for
 // each of its bytes (folding.h).
-using zero_bytes_table = folding::zero_bytes_table<folding::crc32>;
+template <class Steps>
+using zero_bytes_table = folding::zero_bytes_table<typename Steps::crc>;
 
-inline std::uint32_t move_ahead(const zero_bytes_table &tables, std::uint32_t reg)
+template <class Steps>
+std::uint32_t move_ahead(const zero_bytes_table<Steps> &tables, std::uint32_t reg)
 {
     return (tables.at[0][reg & 0xFF] ^ tables.at[1][(reg >> 8) & 0xFF]) ^
            (tables.at[2][(reg >> 16) & 0xFF] ^ tables.at[3][reg >> 24]);
@@ -72,14 +88,16 @@ inline std::uint32_t move_ahead(const zero_bytes_table &tables, std::uint32_t re
 
 // Rounds of three chains over three parts of `part` bytes, while that many
 // remain, each joined to the register by tables.
-template <std::size_t part>
+template <class Steps, std::size_t part>
 std::uint32_t crc32_rounds(std::uint32_t reg, const unsigned char *&data, std::size_t &length)
 {
-    static constexpr zero_bytes_table ahead_one_part = folding::make_zero_bytes_table<folding::crc32>(part),
-                                     ahead_two_parts = folding::make_zero_bytes_table<folding::crc32>(2 * part);
+    using crc = typename Steps::crc;
+    static constexpr zero_bytes_table<Steps> ahead_one_part = folding::make_zero_bytes_table<crc>(part),
+                                             ahead_two_parts = folding::make_zero_bytes_table<crc>(2 * part);
     for (; length >= 3 * part; data += 3 * part, length -= 3 * part) {
-        const auto [first, second, third] = crc32_three_chains(reg, data, part);
-        reg = move_ahead(ahead_two_parts, first) ^ move_ahead(ahead_one_part, second) ^ third;
+        three_registers r{reg, 0, 0};
+        advance_chains<Steps>(r, data, part, part);
+        reg = move_ahead<Steps>(ahead_two_parts, r.first) ^ move_ahead<Steps>(ahead_one_part, r.second) ^ r.third;
     }
     return reg;
 }
@@ -87,11 +105,12 @@ std::uint32_t crc32_rounds(std::uint32_t reg, const unsigned char *&data, std::s
 // The CRC32 instructions alone, where there is no PMULL: rounds over parts
 // of 512 bytes, then of 64 for the rest, so that at most 191 bytes are left
 // to one chain.
-inline std::uint32_t crc32_joined_chains(std::uint32_t reg, const unsigned char *data, std::size_t length)
+template <class Steps>
+std::uint32_t crc32_joined_chains(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
-    reg = crc32_rounds<512>(reg, data, length);
-    reg = crc32_rounds<64>(reg, data, length);
-    return crc32_chain(reg, data, length);
+    reg = crc32_rounds<Steps, 512>(reg, data, length);
+    reg = crc32_rounds<Steps, 64>(reg, data, length);
+    return crc32_chain<Steps>(reg, data, length);
 }
 
 } // namespace

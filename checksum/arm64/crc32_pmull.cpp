@@ -1,4 +1,4 @@
-// CRC-32 with the CRC32 instructions beside PMULL folding
+// CRC-32 and CRC-32C with their CRC32 instructions beside PMULL folding
 // (crc32_beside_folding.h).
 #include "arm64/cpu.h"
 #include "arm64/crc32_beside_folding.h"
@@ -8,7 +8,13 @@ namespace tarvo::engines {
 std::uint64_t arm64::crc32_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                  std::size_t length)
 {
-    return crc32_beside_folding(constants, reg, data, length);
+    return crc32_beside_folding<crc32_steps>(constants, reg, data, length);
+}
+
+std::uint64_t arm64::crc32c_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
+                                  std::size_t length)
+{
+    return crc32_beside_folding<crc32c_steps>(constants, reg, data, length);
 }
 
 } // namespace tarvo::engines
