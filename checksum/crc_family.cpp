@@ -72,21 +72,39 @@ void make_zero_bytes_powers(crc_model &model)
     }
 }
 
-// The kernel of each order on this CPU, this CPU described once, at the
-// first model of that order: concurrent first calls all store the same entry. (Atomics
-// rather than function-local statics: those would make the library call
-// the C++ run-time's guards.)
-const crc_family_kernel *chosen_kernel_of(bool reflected)
+// The lists a model chooses from: its family's, one for each order, and
+// CRC-32C's for the models of CRC-32C's width, polynomial and bit order
+// (whatever their initial value and final XOR), which some processors run
+// with instructions of their own.
+enum kernel_list : unsigned { normal_family, reflected_family, crc32c_own, lists };
+
+kernel_list list_for(unsigned width, std::uint64_t generator, bool reflected)
+{
+    if (reflected && width == folding::crc32c::width && generator == folding::crc32c::polynomial)
+        return crc32c_own;
+    return reflected ? reflected_family : normal_family;
+}
+
+crc_family_kernels kernels_of(kernel_list list)
+{
+    return list == crc32c_own ? crc32c_kernels() : crc_kernels_of(list == reflected_family);
+}
+
+// The kernel of each list on this CPU, this CPU described once, at the
+// first model of that list: concurrent first calls all store the same
+// entry. (Atomics rather than function-local statics: those would make the
+// library call the C++ run-time's guards.)
+const crc_family_kernel *chosen_kernel_of(kernel_list list)
 {
     static const crc_family_kernel unknown{"", nullptr, nullptr, 0};
-    static std::atomic<const crc_family_kernel *> chosen[2] = {&unknown, &unknown};
-    std::atomic<const crc_family_kernel *> &of_order = chosen[reflected ? 1 : 0];
-    const crc_family_kernel *kernel = of_order.load(std::memory_order_relaxed);
+    static std::atomic<const crc_family_kernel *> chosen[lists] = {&unknown, &unknown, &unknown};
+    std::atomic<const crc_family_kernel *> &of_list = chosen[list];
+    const crc_family_kernel *kernel = of_list.load(std::memory_order_relaxed);
     if (kernel == &unknown) {
-        const crc_family_kernels list = crc_kernels_of(reflected);
-        const std::size_t first = first_supported(list.list, list.count, this_cpu_keeping_errno());
-        kernel = first < list.count ? &list.list[first] : nullptr;
-        of_order.store(kernel, std::memory_order_relaxed);
+        const crc_family_kernels kernels = kernels_of(list);
+        const std::size_t first = first_supported(kernels.list, kernels.count, this_cpu_keeping_errno());
+        kernel = first < kernels.count ? &kernels.list[first] : nullptr;
+        of_list.store(kernel, std::memory_order_relaxed);
     }
     return kernel;
 }
@@ -101,7 +119,8 @@ void make_crc_model(crc_model &model, unsigned width, std::uint64_t generator, b
     make_slices(model);
     model.fold = fold_constants(width, model.generator, reflected);
     make_zero_bytes_powers(model);
-    const crc_family_kernel *kernel = use_kernel ? chosen_kernel_of(reflected) : nullptr;
+    const crc_family_kernel *kernel =
+        use_kernel ? chosen_kernel_of(list_for(width, model.generator, reflected)) : nullptr;
     model.kernel = kernel ? kernel->run : nullptr;
     model.kernel_from = kernel ? kernel->from : ~std::size_t{0};
     model.kernel_name = kernel ? kernel->name : "portable";

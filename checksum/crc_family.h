@@ -196,7 +196,9 @@ struct crc_model {
 
 // Derives the model of a CRC of `width` 1 to 64 with `generator` (w bits)
 // in the bit order given: the tables, the constants, and the kernel of this
-// CPU (`use_kernel` false: the tables alone, for the tests).
+// CPU (`use_kernel` false: the tables alone, for the tests): the first of
+// its family's list that runs here, or of CRC-32C's list for CRC-32C's
+// width, polynomial and bit order.
 void make_crc_model(crc_model &model, unsigned width, std::uint64_t generator, bool reflected, bool use_kernel = true);
 
 // The portable kernels of each family, slicing 8 bytes at a time.
@@ -238,5 +240,11 @@ struct crc_family_kernels {
     std::size_t count;
 };
 crc_family_kernels crc_kernels_of(bool reflected);
+
+// CRC-32/ISCSI's (CRC-32C's) list, best first, in the same form: its own
+// instructions beside the folding, the reflected family's kernels, then its
+// own instructions alone, where the page has them (kernels.cpp); elsewhere
+// the reflected family's list. Its kernels take CRC-32C's constants alone.
+crc_family_kernels crc32c_kernels();
 
 } // namespace tarvo::engines

@@ -12,10 +12,13 @@ namespace tarvo::engines {
 // A page with units of CRC-32/ISO-HDLC's own instructions lists them as
 // architecture::crc32_beside_folding, which the CRC-32 engine tries before
 // the reflected family's kernels, and architecture::crc32_instructions,
-// which it tries after them. Qualified lookup finds a page's own list
+// which it tries after them; CRC-32/ISCSI's (CRC-32C's) are
+// architecture::crc32c_beside_folding and crc32c_instructions, in the same
+// places of its models' list. Qualified lookup finds a page's own list
 // first, and these empty ones only where the page has none.
 namespace no_crc_instructions {
 inline constexpr std::array<crc_family_kernel, 0> crc32_beside_folding{}, crc32_instructions{};
+inline constexpr std::array<crc_family_kernel, 0> crc32c_beside_folding{}, crc32c_instructions{};
 } // namespace no_crc_instructions
 namespace architecture {
 using namespace no_crc_instructions;
@@ -34,6 +37,10 @@ constexpr auto crc16_spi_fujitsu_list =
          std::array{crc_family_kernel{"portable", crc16_spi_fujitsu_kernels::portable, runs_everywhere, 0}});
 constexpr auto adler32_list =
     join(architecture::adler32, std::array{kernel{"portable", adler32_kernels::portable, runs_everywhere}});
+// CRC-32C's models' list, whose portable kernel is the model's tables
+// (crc_family.h).
+constexpr auto crc32c_list = join(join(architecture::crc32c_beside_folding, architecture::crc_reflected),
+                                  architecture::crc32c_instructions);
 
 // The CRC engines cut the inputs shorter than any of their kernels takes.
 template <const auto &list>
@@ -122,5 +129,10 @@ chosen_kernel adler32_kernels::chosen{adler32_choice::resolve};
 const engine_kernels crc32_kernels::choice = crc32_choice::choice;
 const engine_kernels crc16_spi_fujitsu_kernels::choice = crc16_spi_fujitsu_choice::choice;
 const engine_kernels adler32_kernels::choice = adler32_choice::choice;
+
+crc_family_kernels crc32c_kernels()
+{
+    return {crc32c_list.data(), crc32c_list.size()};
+}
 
 } // namespace tarvo::engines

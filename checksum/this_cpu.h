@@ -5,7 +5,8 @@
 // families' kernels (crc_family.h), which every CRC runs, the program's
 // too; `adler32`, plain `kernel`s (dispatch.h); and, where a folder has
 // units of CRC-32's own instructions, `crc32_beside_folding` (with the
-// folding) and `crc32_instructions` (alone). Beside them the
+// folding) and `crc32_instructions` (alone), and of CRC-32C's,
+// `crc32c_beside_folding` and `crc32c_instructions`. Beside them the
 // description of this processor, `cpu`, with its probe `this_cpu()`, which
 // the kernels' checks read. The engines name no instruction set.
 //
