@@ -111,7 +111,8 @@ TEST(CrcCatalogue, ResiduesThroughTheEngine)
     }
 }
 
-// The kernels of this build for each bit order, the tables first.
+// The kernels of this build for each bit order, or CRC-32C's, the tables
+// first.
 struct family_kernel {
     const char *name;
     crc_family_function *run; // null: the tables, with `from` beyond any length
@@ -121,13 +122,17 @@ struct family_kernel {
 
 bool always(const cpu &) { return true; }
 
-std::vector<family_kernel> kernels_of(bool reflected)
+std::vector<family_kernel> kernels_in(const crc_family_kernels &list)
 {
     std::vector<family_kernel> all{{"portable", nullptr, always, ~std::size_t{0}}};
-    const crc_family_kernels list = crc_kernels_of(reflected);
     for (std::size_t i = 0; i < list.count; ++i)
         all.push_back({list.list[i].name, list.list[i].run, list.list[i].supported, list.list[i].from});
     return all;
+}
+
+std::vector<family_kernel> kernels_of(bool reflected)
+{
+    return kernels_in(crc_kernels_of(reflected));
 }
 
 // A model of the parameters on one kernel: the register form's framing as
@@ -198,12 +203,12 @@ reference::crc_definition random_definition(std::mt19937_64 &random, unsigned wi
     return {width, (random() & mask) | 1, random() & mask, refin, (random() & 1) != 0, random() & mask};
 }
 
-// Every length 0 to 4200 at a random offset, against the plain form's
-// value after each prefix, and one random split of each continued from the
-// finished value of its first part.
-void expect_every_length(const reference::crc_definition &d, const family_kernel &k, std::mt19937 &random)
+// Every length 0 to `longest` (from `shortest` on) at a random offset,
+// against the plain form's value after each prefix, and one random split of
+// each continued from the finished value of its first part.
+void expect_every_length(const reference::crc_definition &d, const family_kernel &k, std::mt19937 &random,
+                         std::size_t shortest = 0, std::size_t longest = 4200)
 {
-    constexpr std::size_t longest = 4200;
     const std::vector<unsigned char> data = random_bytes(random, longest);
     std::vector<std::uint64_t> prefix(longest + 1);
     reference::crc_register reg(d);
@@ -214,7 +219,7 @@ void expect_every_length(const reference::crc_definition &d, const family_kernel
     }
     const kernel_crc crc(d, k);
     std::vector<unsigned char> buffer(longest + 64);
-    for (std::size_t n = 0; n <= longest; ++n) {
+    for (std::size_t n = shortest; n <= longest; ++n) {
         const std::size_t offset = random() % 64;
         std::memcpy(buffer.data() + offset, data.data(), n);
         const unsigned char *at = buffer.data() + offset;
@@ -250,6 +255,34 @@ TEST_P(CrcFamily, EveryKernelEveryWidthEveryLength)
 
 INSTANTIATE_TEST_SUITE_P(BitOrders, CrcFamily, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "Reflected" : "Normal"; });
+
+// CRC-32C's list runs kernels of its own instructions, which divide by its
+// polynomial alone: each against the plain form of CRC-32/ISCSI and of the
+// same polynomial with another initial value, output order and final XOR
+// (the kernels see only the register). Every length to 4200 and around
+// two chunks of the kernels that work beside the folding (3968 bytes: 2048
+// folded, three chains of 640), so that each rest after one chunk and
+// after two, short and long, is taken; and the catalogue's check.
+TEST(CrcKernels, Crc32cListEveryLengthAroundItsChunks)
+{
+    constexpr std::size_t chunk = 3968;
+    const tarvo::crc_parameters &iscsi = tarvo::catalogue::crc_32_iscsi;
+    const reference::crc_definition definitions[] = {definition_of(iscsi),
+                                                     {32, iscsi.poly, 0x5A5A0F0F, true, false, 0x12345678}};
+    std::mt19937 random(3968);
+    for (const family_kernel &k : kernels_in(crc32c_kernels())) {
+        if (!k.supported(this_cpu()))
+            continue;
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(kernel_crc(definitions[0], k).checksum(reinterpret_cast<const unsigned char *>(check_input.data()),
+                                                          check_input.size()),
+                  0xE3069283u);
+        for (const auto &d : definitions) {
+            expect_every_length(d, k, random);
+            expect_every_length(d, k, random, 2 * chunk - 16, 2 * chunk + 200);
+        }
+    }
+}
 
 // Through the public engine: random parameters, lengths and splits, the
 // pointer, string and span forms, and the empty input.
@@ -313,6 +346,41 @@ TEST(CrcEngine, RunTimeModelRunsOnTheFoldingKernels)
     std::mt19937 random(29);
     const std::vector<unsigned char> data = random_bytes(random, 1000);
     EXPECT_EQ(engine.checksum(data.data(), data.size()), reference::crc(definition_of(made), data.data(), data.size()));
+}
+
+// Every engine of CRC-32C's width, polynomial and bit order, the
+// catalogue's and one of the same parameters made at run time, whatever
+// its initial value and final XOR, runs the first kernel of CRC-32C's list
+// that this CPU supports, as the named function does (its model is made
+// as theirs): the values of the plain form through the chunks of its
+// kernels and their rests.
+TEST(CrcEngine, Crc32cModelsRunTheCrc32cList)
+{
+    const tarvo::crc_parameters &iscsi = tarvo::catalogue::crc_32_iscsi;
+    const crc_family_kernels list = crc32c_kernels();
+    const std::size_t first = first_supported(list.list, list.count, this_cpu());
+    const char *expected = first < list.count ? list.list[first].name : "portable";
+    std::mt19937 random(32);
+    const std::vector<unsigned char> data = random_bytes(random, 3 * 3968 + 100);
+    const reference::crc_definition same = definition_of(iscsi);
+    const tarvo::crc_parameters made[] = {iscsi,
+                                          {same.width, same.poly, same.init, same.refin, same.refout, same.xorout},
+                                          {32, 0x1EDC6F41, 0, true, false, 0x0F0F0F0F}};
+    for (const tarvo::crc_parameters &p : made) {
+        const tarvo::crc_engine engine(p);
+        EXPECT_STREQ(engine.kernel_name(), expected);
+        for (const std::size_t length : {std::size_t{100}, std::size_t{3968}, std::size_t{5000}, data.size()}) {
+            EXPECT_EQ(engine.checksum(data.data(), length), reference::crc(definition_of(p), data.data(), length))
+                << "length " << length;
+        }
+    }
+    for (const std::size_t length : {std::size_t{3968}, data.size()}) {
+        EXPECT_EQ(tarvo::crc32c(data.data(), length), reference::crc(same, data.data(), length)) << "length " << length;
+    }
+    std::printf("chosen CRC-32C kernel: %s\n", expected);
+    if (const char *wanted = std::getenv("TARVO_EXPECTED_CRC32C_KERNEL")) {
+        EXPECT_STREQ(expected, wanted);
+    }
 }
 
 // The kernel each bit order's engines run, printed so that a run on an

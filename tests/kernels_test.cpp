@@ -1,5 +1,6 @@
 // Every kernel this CPU supports, called directly and through the public
-// function, against the plain forms of reference.h.
+// function, against the plain forms of reference.h (CRC-32C's, of
+// crc_reference.h).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "crc16c.h"
 #include "crc_family.h"
+#include "crc_reference.h"
 #include "engine_table.h"
 #include "kernels.h"
 #include "pages.h"
@@ -41,12 +43,86 @@ struct engine_kernel {
     }
 };
 
+// CRC-32C is no engine of the program's: its list (crc32c_kernels) runs
+// in a model of CRC-32/ISCSI, as the library's engines and tarvo::crc32c
+// run it. Here it takes an engine's form, so that its kernels meet every
+// test below: its kernels run in the model's state, the register, the
+// complement of the value; its "public function" is the model's run
+// (crc_run) on the kernel last `use`d, or on the first that runs here.
+namespace crc32c_list {
+
+const crc_model &model()
+{
+    static const crc_model made = [] {
+        crc_model m;
+        make_crc_model(m, folding::crc32c::width, folding::crc32c::polynomial, true, false);
+        return m;
+    }();
+    return made;
+}
+
+const crc_family_kernels kernels = crc32c_kernels();
+std::size_t used = kernels.count;
+
+const char *name(std::size_t k) { return kernels.list[k].name; }
+bool runs_on(std::size_t k, const cpu &c) { return kernels.list[k].supported(c); }
+bool runs_here(std::size_t k) { return runs_on(k, this_cpu()); }
+std::size_t choose(const cpu &c) { return first_supported(kernels.list, kernels.count, c); }
+std::size_t current() { return used; }
+void use(std::size_t k) { used = k; }
+
+std::uint32_t run(std::size_t k, std::uint32_t reg, const unsigned char *data, std::size_t length)
+{
+    const auto tables = [](std::uint64_t r, const unsigned char *d, std::size_t n) {
+        return crc_reflected_slice(model(), r, d, n);
+    };
+    if (k >= kernels.count)
+        return static_cast<std::uint32_t>(tables(reg, data, length));
+    const crc_family_kernel &kernel = kernels.list[k];
+    return static_cast<std::uint32_t>(crc_run(kernel.run, kernel.from, model().fold, reg, data, length, tables));
+}
+
+std::uint32_t update(const unsigned char *data, std::int32_t length, std::uint32_t crc)
+{
+    if (length <= 0)
+        return crc;
+    const std::size_t k = used < kernels.count ? used : choose(this_cpu());
+    return ~run(k, ~crc, data, static_cast<std::size_t>(length));
+}
+
+// The bit-by-bit form of CRC-32/ISCSI, continued from `crc`.
+std::uint32_t oracle(const unsigned char *data, std::size_t length, std::uint32_t crc)
+{
+    reference::crc_register reg({32, folding::crc32c::polynomial, 0xFFFFFFFF, true, true, 0xFFFFFFFF});
+    reg.resume(crc);
+    for (std::size_t i = 0; i < length; ++i)
+        reg.add(data[i]);
+    return static_cast<std::uint32_t>(reg.value());
+}
+
+std::uint32_t kernel_oracle(const unsigned char *data, std::size_t length, std::uint32_t reg)
+{
+    return ~oracle(data, length, ~reg);
+}
+
+const engine_kernels choice{kernels.count, name, runs_on, runs_here, choose, run, use, current};
+const engine as_engine{"crc32c", update, oracle, 0, 0xFFFFFFFF, &choice, kernel_oracle};
+
+} // namespace crc32c_list
+
+// Every engine's kernels, and CRC-32C's that are not the reflected
+// family's, which the CRC-32 engine runs already.
 std::vector<engine_kernel> every_kernel()
 {
     std::vector<engine_kernel> all;
     for (const engine &e : engines)
         for (std::size_t k = 0; k < e.kernels->count; ++k)
             all.push_back({&e, k, e.kernels->name(k)});
+    const crc_family_kernels family = crc_kernels_of(true);
+    for (std::size_t k = 0; k < crc32c_list::kernels.count; ++k)
+        if (std::none_of(family.list, family.list + family.count,
+                         [&](const crc_family_kernel &f) { return f.run == crc32c_list::kernels.list[k].run; }))
+            all.push_back({&crc32c_list::as_engine, k, crc32c_list::name(k)});
     return all;
 }
 
@@ -77,16 +153,18 @@ INSTANTIATE_TEST_SUITE_P(All, KernelTest, testing::ValuesIn(every_kernel()), [](
     return name;
 });
 
-// What each engine's list and each CRC family's list chooses on a
-// described CPU, by the kernels' names. The program's CRCs run their
-// family's kernels, CRC-32 on ARM also its own instructions.
+// What each engine's list, each CRC family's list and CRC-32C's list
+// choose on a described CPU, by the kernels' names. The program's CRCs run
+// their family's kernels, CRC-32 on ARM also its own instructions, and so
+// does CRC-32C: `crc32c` null is the family's choice, for pages without
+// instructions of CRC-32C's.
 struct choices {
     const char *crc32, *crc16_spi_fujitsu, *adler32, *family;
+    const char *crc32c = nullptr;
 };
 
-const char *family_choice_on(bool reflected, const cpu &c)
+const char *choice_in(const crc_family_kernels &list, const cpu &c)
 {
-    const crc_family_kernels list = crc_kernels_of(reflected);
     const std::size_t k = first_supported(list.list, list.count, c);
     return k < list.count ? list.list[k].name : "portable";
 }
@@ -97,8 +175,10 @@ const char *family_choice_on(bool reflected, const cpu &c)
     EXPECT_STREQ(choice_on(crc32_kernels::choice), expected.crc32) << name;
     EXPECT_STREQ(choice_on(crc16_spi_fujitsu_kernels::choice), expected.crc16_spi_fujitsu) << name;
     EXPECT_STREQ(choice_on(adler32_kernels::choice), expected.adler32) << name;
-    EXPECT_STREQ(family_choice_on(true, c), expected.family) << name << ", reflected";
-    EXPECT_STREQ(family_choice_on(false, c), expected.family) << name << ", normal";
+    EXPECT_STREQ(choice_in(crc_kernels_of(true), c), expected.family) << name << ", reflected";
+    EXPECT_STREQ(choice_in(crc_kernels_of(false), c), expected.family) << name << ", normal";
+    EXPECT_STREQ(choice_in(crc32c_kernels(), c), expected.crc32c ? expected.crc32c : expected.family)
+        << name << ", CRC-32C";
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -140,8 +220,9 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
 
 #if defined(__aarch64__)
 // The 64-bit ARM kernels by the HWCAP bits: every CRC folds with PMULL,
-// with EOR3 where SHA3 is present; CRC-32 takes its own instructions beside
-// the folding where it has both, and alone where PMULL is missing.
+// with EOR3 where SHA3 is present; CRC-32 and CRC-32C take their own
+// instructions beside the folding where they have both, and alone where
+// PMULL is missing.
 TEST(Kernels, Arm64ChoiceByHwcaps)
 {
     using namespace arm64;
@@ -151,14 +232,14 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
         choices expected;
     } rows[] = {
         {"no extensions", {0}, {"portable", "portable", "neon", "portable"}},
-        {"CRC32 without the crypto extension", {hwcap_crc32}, {"crc32", "portable", "neon", "portable"}},
-        {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"crc32-pmull", "pmull", "neon", "pmull"}},
-        {"Neoverse N1", {hwcap_pmull | hwcap_crc32 | hwcap_asimddp}, {"crc32-pmull", "pmull", "dotprod", "pmull"}},
-        {"Neoverse V1", {hwcap_pmull | hwcap_crc32 | hwcap_sha3 | hwcap_asimddp}, {"crc32-pmull-eor3", "pmull-eor3", "dotprod", "pmull-eor3"}},
+        {"CRC32 without the crypto extension", {hwcap_crc32}, {"crc32", "portable", "neon", "portable", "crc32c"}},
+        {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"crc32-pmull", "pmull", "neon", "pmull", "crc32c-pmull"}},
+        {"Neoverse N1", {hwcap_pmull | hwcap_crc32 | hwcap_asimddp}, {"crc32-pmull", "pmull", "dotprod", "pmull", "crc32c-pmull"}},
+        {"Neoverse V1", {hwcap_pmull | hwcap_crc32 | hwcap_sha3 | hwcap_asimddp}, {"crc32-pmull-eor3", "pmull-eor3", "dotprod", "pmull-eor3", "crc32c-pmull-eor3"}},
         // No such parts, but the checks hold for every extension.
         {"PMULL without CRC32", {hwcap_pmull}, {"pmull", "pmull", "neon", "pmull"}},
         {"PMULL and SHA3 without CRC32", {hwcap_pmull | hwcap_sha3}, {"pmull-eor3", "pmull-eor3", "neon", "pmull-eor3"}},
-        {"CRC32 and SHA3 without PMULL", {hwcap_crc32 | hwcap_sha3}, {"crc32", "portable", "neon", "portable"}},
+        {"CRC32 and SHA3 without PMULL", {hwcap_crc32 | hwcap_sha3}, {"crc32", "portable", "neon", "portable", "crc32c"}},
     };
     for (const auto &r : rows)
         expect_choices(r.name, r.described, r.expected);
@@ -167,8 +248,8 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
 
 #if defined(__arm__)
 // The 32-bit ARM kernels by AT_HWCAP (NEON) and AT_HWCAP2 (the ARMv8
-// additions): VMULL.P64 only with NEON beside it, CRC-32's own
-// instructions where it is missing.
+// additions): VMULL.P64 only with NEON beside it, CRC-32's and CRC-32C's
+// own instructions where it is missing.
 TEST(Kernels, Arm32ChoiceByHwcaps)
 {
     using namespace arm32;
@@ -179,9 +260,9 @@ TEST(Kernels, Arm32ChoiceByHwcaps)
     } rows[] = {
         {"ARMv7 without NEON", {0, 0}, {"portable", "portable", "portable", "portable"}},
         {"Cortex-A9", {hwcap_neon, 0}, {"portable", "portable", "neon", "portable"}},
-        {"ARMv8 without the crypto extension", {hwcap_neon, hwcap2_crc32}, {"crc32", "portable", "neon", "portable"}},
+        {"ARMv8 without the crypto extension", {hwcap_neon, hwcap2_crc32}, {"crc32", "portable", "neon", "portable", "crc32c"}},
         {"ARMv8 with the crypto extension", {hwcap_neon, hwcap2_pmull | hwcap2_crc32}, {"pmull", "pmull", "neon", "pmull"}},
-        {"PMULL reported without NEON", {0, hwcap2_pmull | hwcap2_crc32}, {"crc32", "portable", "portable", "portable"}},
+        {"PMULL reported without NEON", {0, hwcap2_pmull | hwcap2_crc32}, {"crc32", "portable", "portable", "portable", "crc32c"}},
     };
     for (const auto &r : rows)
         expect_choices(r.name, r.described, r.expected);
