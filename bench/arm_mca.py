@@ -46,6 +46,10 @@ ARM64_KERNELS = [
     ("crc32 crc32-pmull-eor3, chunks", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32_pmull_eor3", 248,
      {"pmull": 16, "crc32x": 15}),
     ("crc32 crc32", "arm64/crc32_armv8.cpp", "arm64::crc32_armv8", 24, {"crc32x": 3}),
+    ("crc32c crc32c-pmull, chunks", "arm64/crc32_pmull.cpp", "arm64::crc32c_pmull", 248, {"pmull": 16, "crc32cx": 15}),
+    ("crc32c crc32c-pmull-eor3, chunks", "arm64/crc32_pmull_eor3.cpp", "arm64::crc32c_pmull_eor3", 248,
+     {"pmull": 16, "crc32cx": 15}),
+    ("crc32c crc32c", "arm64/crc32_armv8.cpp", "arm64::crc32c_armv8", 24, {"crc32cx": 3}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
     ("adler32 neon", "arm64/adler32_neon.cpp", "arm64::adler32_neon", 64, {"uaddw": 8}),
@@ -56,6 +60,7 @@ ARM64_KERNELS = [
 # The 32-bit kernels, in Thumb-2 as the armhf compiler emits them.
 ARM32_KERNELS = [
     ("crc32 crc32", "arm32/crc32_armv8.cpp", "arm32::crc32_armv8", 24, {"crc32w": 6}),
+    ("crc32c crc32c", "arm32/crc32_armv8.cpp", "arm32::crc32c_armv8", 24, {"crc32cw": 6}),
     ("crc32 portable", "portable.cpp", "crc32_kernels::portable", 16, None),
     ("crc16_spi_fujitsu portable", "portable.cpp", "crc16_spi_fujitsu_kernels::portable", 16, None),
     ("adler32 neon", "arm32/adler32_neon.cpp", "arm32::adler32_neon", 64, {"vaddw.u8": 8}),
