@@ -37,6 +37,12 @@ kernel_function adler32_avx512, adler32_avx2, adler32_ssse3;
 crc_family_function crc_reflected_vpclmul_avx512, crc_reflected_vpclmul_avx2, crc_reflected_pclmul;
 crc_family_function crc_normal_vpclmul_avx512, crc_normal_vpclmul_avx2, crc_normal_pclmul;
 
+// CRC-32C with SSE4.2's CRC32 instruction: for inputs under 128 bytes beside
+// each width of the folding (crc32c_pclmul.cpp, crc32c_vpclmul_avx2.cpp,
+// crc32c_vpclmul_avx512.cpp), which takes the rest; and alone, three chains
+// side by side (crc32c_sse42.cpp). Units of CRC instructions.
+crc_family_function crc32c_vpclmul_avx512, crc32c_vpclmul_avx2, crc32c_pclmul, crc32c_sse42;
+
 } // namespace x86
 
 namespace architecture {
@@ -56,6 +62,19 @@ inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC_FAMILY_VPCLMUL_A
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_VPCLMUL_AVX2, crc_family_kernel{"avx2-vpclmul", x86::crc_normal_vpclmul_avx2, x86::runs_vpclmul_avx2, 4})
         TARVO_IF_BUILT(TARVO_KERNEL_CRC_FAMILY_PCLMUL, crc_family_kernel{"pclmul", x86::crc_normal_pclmul, x86::runs_pclmul, 4})
     }};
+
+// CRC-32C's models try its instruction beside each width of the folding
+// before the family's kernels, and alone after them (../kernels.cpp).
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32C_VPCLMUL_AVX512 + TARVO_KERNEL_CRC32C_VPCLMUL_AVX2 +
+                                                  TARVO_KERNEL_CRC32C_PCLMUL>
+    crc32c_beside_folding{{
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32C_VPCLMUL_AVX512, crc_family_kernel{"sse42-avx512-vpclmul", x86::crc32c_vpclmul_avx512, x86::runs_crc32c_vpclmul_avx512, 0})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32C_VPCLMUL_AVX2, crc_family_kernel{"sse42-avx2-vpclmul", x86::crc32c_vpclmul_avx2, x86::runs_crc32c_vpclmul_avx2, 0})
+        TARVO_IF_BUILT(TARVO_KERNEL_CRC32C_PCLMUL, crc_family_kernel{"sse42-pclmul", x86::crc32c_pclmul, x86::runs_crc32c_pclmul, 0})
+    }};
+inline constexpr std::array<crc_family_kernel, TARVO_KERNEL_CRC32C_SSE42> crc32c_instructions{{
+    TARVO_IF_BUILT(TARVO_KERNEL_CRC32C_SSE42, crc_family_kernel{"sse42", x86::crc32c_sse42, x86::runs_crc32c_sse42, 0})
+}};
 
 // Adler-32, best first; the engine appends its portable kernel
 // (../kernels.cpp).

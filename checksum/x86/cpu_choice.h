@@ -14,7 +14,7 @@ namespace tarvo::engines {
 struct cpu {
     bool intel;
     unsigned family, model;
-    bool pclmul, ssse3, sse41, avx2, vpclmulqdq;
+    bool pclmul, ssse3, sse41, sse42, avx2, vpclmulqdq;
     bool avx512;      // F, BW and VL, with the OS saving their registers
     bool avx512_vnni; // the dot product of bytes
 };
@@ -51,6 +51,11 @@ constexpr bool runs_vpclmul_avx512(const cpu &c)
 {
     return runs_pclmul(c) && c.vpclmulqdq && c.avx512 && wide_vectors_pay(c);
 }
+// CRC-32C's own instruction (SSE4.2's CRC32), alone or beside the folding.
+constexpr bool runs_crc32c_sse42(const cpu &c) { return c.sse42; }
+constexpr bool runs_crc32c_pclmul(const cpu &c) { return runs_pclmul(c) && c.sse42; }
+constexpr bool runs_crc32c_vpclmul_avx2(const cpu &c) { return runs_vpclmul_avx2(c) && c.sse42; }
+constexpr bool runs_crc32c_vpclmul_avx512(const cpu &c) { return runs_vpclmul_avx512(c) && c.sse42; }
 constexpr bool runs_adler32_ssse3(const cpu &c) { return c.ssse3; }
 constexpr bool runs_adler32_avx2(const cpu &c) { return c.avx2; }
 constexpr bool runs_adler32_avx512(const cpu &c) { return c.avx512 && c.avx512_vnni && wide_vectors_pay(c); }
@@ -78,6 +83,7 @@ inline cpu this_cpu()
     c.pclmul = __builtin_cpu_supports("pclmul");
     c.ssse3 = __builtin_cpu_supports("ssse3");
     c.sse41 = __builtin_cpu_supports("sse4.1");
+    c.sse42 = __builtin_cpu_supports("sse4.2");
     c.avx2 = __builtin_cpu_supports("avx2");
     c.vpclmulqdq = __builtin_cpu_supports("vpclmulqdq");
     c.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
