@@ -7,7 +7,7 @@
 namespace tarvo::engines {
 
 std::uint64_t x86::crc32c_pclmul(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
-                              std::size_t length)
+                                 std::size_t length)
 {
     // The reflected family's register of CRC-32C is its 32-bit register.
     if (length < crc32c_chain_below)
