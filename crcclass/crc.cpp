@@ -100,17 +100,21 @@ crc_parameters within_width(crc_parameters p)
 }
 
 // The framing of a call (checksum_with below): the final XOR, the low
-// `width` bits, where the register stands (register_shift) and whether
-// refin differs from refout.
+// `width` bits, where the register stands (register_shift), whether refin
+// differs from refout, and whether the register is the CRC itself (refin
+// equal to refout, no final XOR, the register at its place: reflected, or
+// 64 bits wide), so that nothing is left to do after the kernel.
 struct framing {
     std::uint64_t xorout, mask;
     unsigned shift;
-    bool crossed;
+    bool crossed, plain;
 };
 
 [[gnu::always_inline]] inline framing framing_of(const crc_parameters &p)
 {
-    return {p.xorout, detail::crc_mask(p.width), register_shift(p), p.refin != p.refout};
+    const bool crossed = p.refin != p.refout;
+    return {p.xorout, detail::crc_mask(p.width), register_shift(p), crossed,
+            !crossed && p.xorout == 0 && register_shift(p) == 0};
 }
 
 // An engine's model, with the framing of its parameters worked out once:
@@ -165,9 +169,12 @@ void free_model(const crc_model *model)
 // models, over a framing: the named functions' own, of constant
 // parameters, or the one an engine's model holds. The crossed orders take
 // calls of their own, so that the common path asks once whether refin
-// equals refout, before the kernel, and after it only shifts and XORs. No
-// bytes leave the register as it is, and the framing returns the low
-// `width` bits of `previous`: no branch for them.
+// equals refout, before the kernel, and after it only shifts and XORs;
+// where the register is the CRC, the kernel's result is the engine's, and
+// the kernel returns straight to the caller (a tail call: at short lengths
+// the steps after a call cost as much as a tenth of the whole). No bytes
+// leave the register as it is, and the framing returns the low `width`
+// bits of `previous`: no branch for them.
 [[gnu::noinline]] std::uint64_t checksum_crossed(const crc_parameters &p, const crc_model &model, std::uint64_t reg,
                                                  const void *data, std::size_t size)
 {
@@ -177,6 +184,8 @@ void free_model(const crc_model *model)
 [[gnu::always_inline]] inline std::uint64_t checksum_with(const crc_parameters &p, const framing &f, const crc_model &model,
                                                           std::uint64_t reg, const void *data, std::size_t size)
 {
+    if (f.plain)
+        return engines::crc_run(model, reg, bytes(data), size);
     if (f.crossed) [[unlikely]]
         return checksum_crossed(p, model, reg, data, size);
     return (engines::crc_run(model, reg, bytes(data), size) >> f.shift) ^ f.xorout;
@@ -185,6 +194,8 @@ void free_model(const crc_model *model)
 [[gnu::always_inline]] inline std::uint64_t continue_with(const crc_parameters &p, const framing &f, const crc_model &model,
                                                           const void *data, std::size_t size, std::uint64_t previous)
 {
+    if (f.plain)
+        return checksum_with(p, f, model, previous & f.mask, data, size);
     if (f.crossed) [[unlikely]]
         return checksum_crossed(p, model, unfinish(p, previous), data, size);
     return checksum_with(p, f, model, ((previous ^ f.xorout) & f.mask) << f.shift, data, size);
