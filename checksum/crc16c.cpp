@@ -34,6 +34,23 @@ constexpr unfinish_tables unfinish = make_unfinish_tables();
 // Moved over two zero bytes, the register is the direct one again.
 static_assert(crc16_spi_fujitsu::shift_zero_bytes(unfinish.high[0x12] ^ unfinish.low[0x34], 2) == 0x1234);
 
+// Under six bytes no input reaches a kernel (kernels.h takes four or more
+// past the last two): their steps are kept apart, so that the path of the
+// longer ones is a few steps around the kernel's call.
+std::uint32_t update_few(const unsigned char *data, std::int32_t length, std::uint32_t reg)
+{
+    using namespace tarvo::engines;
+    if (length <= 0)
+        return reg;
+    // The first bit step drops bits 16-31, should a caller leave any there.
+    reg &= 0xFFFF;
+    const auto n = static_cast<std::size_t>(length);
+    if (n == 1)
+        return slicing::crc16_spi_fujitsu.at[0][reg >> 8] ^ ((reg & 0xFF) << 8 | data[0]);
+    return crc16_spi_fujitsu_kernels::run(crc16_spi_fujitsu_finished(reg), data, n - 2) ^
+           (std::uint32_t{data[n - 2]} << 8 | data[n - 1]);
+}
+
 } // namespace
 
 // The kernels run the common (direct) form D, where each message byte
@@ -45,21 +62,20 @@ static_assert(crc16_spi_fujitsu::shift_zero_bytes(unfinish.high[0x12] ^ unfinish
 // mod G, and L is below x^16. The second spares two lookups on the chain of
 // chained calls, but leaves the kernel a partial block where the input is
 // whole blocks: those take the first from two blocks on (a single block
-// gains less than the lookups cost). finalize_crc16c (crc16c.h) is F.
+// gains less than the lookups cost). finalize_crc16c (crc16c.h) is F, and
+// crc16_spi_fujitsu_finished drops bits 16-31 of the register, should a
+// caller leave any there.
 std::uint32_t update_crc16c(const unsigned char *data, std::int32_t length, std::uint32_t reg)
 {
     using namespace tarvo::engines;
-    if (length <= 0)
-        return reg;
-    // The first bit step drops bits 16-31, should a caller leave any there.
-    reg &= 0xFFFF;
+    if (length < 6) [[unlikely]]
+        return update_few(data, length, reg);
     const auto n = static_cast<std::size_t>(length);
-    if (n == 1)
-        return slicing::crc16_spi_fujitsu.at[0][reg >> 8] ^ ((reg & 0xFF) << 8 | data[0]);
+    const std::uint32_t direct_before = crc16_spi_fujitsu_finished(reg);
     if (n % 16 == 0 && n > 16) {
-        const std::uint32_t direct = crc16_spi_fujitsu_kernels::run(crc16_spi_fujitsu_finished(reg), data, n);
+        const std::uint32_t direct = crc16_spi_fujitsu_kernels::run(direct_before, data, n);
         return unfinish.high[direct >> 8] ^ unfinish.low[direct & 0xFF];
     }
-    const std::uint32_t direct = crc16_spi_fujitsu_kernels::run(crc16_spi_fujitsu_finished(reg), data, n - 2);
-    return direct ^ (std::uint32_t{data[n - 2]} << 8 | data[n - 1]);
+    const std::uint32_t last_two = std::uint32_t{data[n - 2]} << 8 | data[n - 1];
+    return crc16_spi_fujitsu_kernels::run(direct_before, data, n - 2) ^ last_two;
 }
