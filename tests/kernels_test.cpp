@@ -564,14 +564,14 @@ TEST(Crc16Kernels, EveryRegisterContinuesAndFinishesAsTheBitwiseForm)
 }
 
 // update_crc16c over every length to 100, from the preset and from other
-// registers: under 6 bytes the tables alone, from 6 the kernel on all but
-// the last two bytes, and whole blocks from 32 on the kernel on all of
-// them.
+// registers (one with bits 16-31 set, which the first bit step drops):
+// under 6 bytes the tables alone, from 6 the kernel on all but the last two
+// bytes, and whole blocks from 32 on the kernel on all of them.
 TEST(Crc16Kernels, EveryShortLengthAsTheBitwiseForm)
 {
     std::mt19937 random(16);
     const auto data = random_bytes(random, 100);
-    for (std::uint32_t reg : {crc16_spi_fujitsu_preset, 0x0000u, 0x1D0Fu, 0xFFFEu})
+    for (std::uint32_t reg : {crc16_spi_fujitsu_preset, 0x0000u, 0x1D0Fu, 0xFFFEu, 0xFFFF1D0Fu})
         for (std::int32_t length = 1; length <= 100; ++length)
             ASSERT_EQ(update_crc16c(data.data(), length, reg), reference::crc16_register(data.data(), length, reg))
                 << std::hex << reg << std::dec << " length " << length;
