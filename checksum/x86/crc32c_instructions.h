@@ -21,7 +21,13 @@ struct crc32c_steps {
     static std::uint32_t eight(std::uint32_t reg, std::uint64_t bytes)
     {
 #if defined(__x86_64__)
-        return static_cast<std::uint32_t>(_mm_crc32_u64(reg, bytes));
+        // CRC32 of a quadword reads the low half of its 64-bit register and
+        // clears the high half, which the compilers do not know of
+        // _mm_crc32_u64: they would clear it again after every step, a cycle
+        // more in each chain. Written out, the register stays 32 bits.
+        std::uint32_t result;
+        asm("crc32q %2, %q0" : "=r"(result) : "0"(reg), "rm"(bytes));
+        return result;
 #else
         return _mm_crc32_u32(_mm_crc32_u32(reg, static_cast<std::uint32_t>(bytes)), static_cast<std::uint32_t>(bytes >> 32));
 #endif
