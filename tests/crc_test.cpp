@@ -260,12 +260,13 @@ INSTANTIATE_TEST_SUITE_P(BitOrders, CrcFamily, testing::Bool(),
 // polynomial alone: each against the plain form of CRC-32/ISCSI and of the
 // same polynomial with another initial value, output order and final XOR
 // (the kernels see only the register). Every length to 4200 and around
-// two chunks of the kernels that work beside the folding (3968 bytes: 2048
-// folded, three chains of 640), so that each rest after one chunk and
-// after two, short and long, is taken; and the catalogue's check.
+// one and two chunks of the kernels that work beside the folding (3968
+// bytes on 64-bit ARM: 2048 folded, three chains of 640; 5120 on x86, 128
+// bits at a time: 2048 folded, three chains of 1024), so that each rest
+// after one chunk and after two, short and long, is taken; and the
+// catalogue's check.
 TEST(CrcKernels, Crc32cListEveryLengthAroundItsChunks)
 {
-    constexpr std::size_t chunk = 3968;
     const tarvo::crc_parameters &iscsi = tarvo::catalogue::crc_32_iscsi;
     const reference::crc_definition definitions[] = {definition_of(iscsi),
                                                      {32, iscsi.poly, 0x5A5A0F0F, true, false, 0x12345678}};
@@ -279,7 +280,10 @@ TEST(CrcKernels, Crc32cListEveryLengthAroundItsChunks)
                   0xE3069283u);
         for (const auto &d : definitions) {
             expect_every_length(d, k, random);
-            expect_every_length(d, k, random, 2 * chunk - 16, 2 * chunk + 200);
+            for (const std::size_t chunk : {3968, 5120}) {
+                expect_every_length(d, k, random, chunk - 16, chunk + 200);
+                expect_every_length(d, k, random, 2 * chunk - 16, 2 * chunk + 200);
+            }
         }
     }
 }
@@ -361,7 +365,7 @@ TEST(CrcEngine, Crc32cModelsRunTheCrc32cList)
     const std::size_t first = first_supported(list.list, list.count, this_cpu());
     const char *expected = first < list.count ? list.list[first].name : "portable";
     std::mt19937 random(32);
-    const std::vector<unsigned char> data = random_bytes(random, 3 * 3968 + 100);
+    const std::vector<unsigned char> data = random_bytes(random, 3 * 5120 + 100);
     const reference::crc_definition same = definition_of(iscsi);
     const tarvo::crc_parameters made[] = {iscsi,
                                           {same.width, same.poly, same.init, same.refin, same.refout, same.xorout},
@@ -369,12 +373,13 @@ TEST(CrcEngine, Crc32cModelsRunTheCrc32cList)
     for (const tarvo::crc_parameters &p : made) {
         const tarvo::crc_engine engine(p);
         EXPECT_STREQ(engine.kernel_name(), expected);
-        for (const std::size_t length : {std::size_t{100}, std::size_t{3968}, std::size_t{5000}, data.size()}) {
+        for (const std::size_t length : {std::size_t{100}, std::size_t{3968}, std::size_t{5000}, std::size_t{5120},
+                                         std::size_t{5300}, data.size()}) {
             EXPECT_EQ(engine.checksum(data.data(), length), reference::crc(definition_of(p), data.data(), length))
                 << "length " << length;
         }
     }
-    for (const std::size_t length : {std::size_t{3968}, data.size()}) {
+    for (const std::size_t length : {std::size_t{3968}, std::size_t{5120}, data.size()}) {
         EXPECT_EQ(tarvo::crc32c(data.data(), length), reference::crc(same, data.data(), length)) << "length " << length;
     }
     std::printf("chosen CRC-32C kernel: %s\n", expected);

@@ -424,27 +424,32 @@ TEST_P(KernelTest, RunsOfOnesAtEveryAlignmentFrom16KiB)
             }
 }
 
-// A kernel may run over chunks of 3968 bytes, two kinds of instructions
-// side by side, and hand what is left to another path: every rest up to
-// 160 bytes after one and after two chunks, from a random state, the plain
-// form running on byte by byte beside it.
+// A kernel may run over chunks, two kinds of instructions side by side, and
+// hand what is left to another path: those of 3968 bytes (64-bit ARM) and
+// 5120 bytes (x86, 128 bits at a time). Every length from 32 bytes short of
+// one and of two chunks to 160 past them, at an even and two odd offsets,
+// from a random state, the plain form running on byte by byte beside it.
 TEST_P(KernelTest, EveryRestAfterLongChunks)
 {
     const engine_kernel &k = GetParam();
     const engine *e = k.e;
-    constexpr std::size_t chunk = 3968, longest_rest = 160;
+    constexpr std::size_t short_by = 32, longest_rest = 160, largest_chunk = 5120, largest_offset = 7;
     std::mt19937 random(13);
-    const std::vector<unsigned char> bytes = random_bytes(random, 2 * chunk + longest_rest);
-    for (std::size_t chunks = 1; chunks <= 2; ++chunks) {
-        const std::uint32_t state = random_state(*e, random);
-        std::uint32_t expected = e->kernel_oracle(bytes.data(), chunks * chunk, state);
-        for (std::size_t rest = 0; rest <= longest_rest; ++rest) {
-            const std::size_t length = chunks * chunk + rest;
-            if (rest > 0)
-                expected = e->kernel_oracle(bytes.data() + length - 1, 1, expected);
-            ASSERT_EQ(k.run(state, bytes.data(), length), expected) << "length " << length << " state " << std::hex << state;
-        }
-    }
+    const std::vector<unsigned char> bytes = random_bytes(random, largest_offset + 2 * largest_chunk + longest_rest);
+    for (std::size_t chunk : {3968, 5120})
+        for (std::size_t offset : {0, 1, 7})
+            for (std::size_t chunks = 1; chunks <= 2; ++chunks) {
+                const unsigned char *start = bytes.data() + offset;
+                const std::uint32_t state = random_state(*e, random);
+                const std::size_t shortest = chunks * chunk - short_by;
+                std::uint32_t expected = e->kernel_oracle(start, shortest, state);
+                for (std::size_t length = shortest; length <= chunks * chunk + longest_rest; ++length) {
+                    if (length > shortest)
+                        expected = e->kernel_oracle(start + length - 1, 1, expected);
+                    ASSERT_EQ(k.run(state, start, length), expected)
+                        << "offset " << offset << " length " << length << " state " << std::hex << state;
+                }
+            }
 }
 
 // Blocks of 0xFF between blocks of zeros, of every vector width: the
