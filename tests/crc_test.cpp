@@ -261,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(BitOrders, CrcFamily, testing::Bool(),
 // same polynomial with another initial value, output order and final XOR
 // (the kernels see only the register). Every length to 4200 and around
 // one and two chunks of the kernels that work beside the folding (3968
-// bytes on 64-bit ARM: 2048 folded, three chains of 640; 5120 on x86, 128
-// bits at a time: 2048 folded, three chains of 1024), so that each rest
+// bytes on 64-bit ARM: 2048 folded, three chains of 640; on x86 three
+// chains of 1024 beside 2048 bytes folded 128 bits at a time, 5120, or 4096
+// folded 256 bits at a time, 7168), so that each rest
 // after one chunk and after two, short and long, is taken; and the
 // catalogue's check.
 TEST(CrcKernels, Crc32cListEveryLengthAroundItsChunks)
@@ -280,7 +281,7 @@ TEST(CrcKernels, Crc32cListEveryLengthAroundItsChunks)
                   0xE3069283u);
         for (const auto &d : definitions) {
             expect_every_length(d, k, random);
-            for (const std::size_t chunk : {3968, 5120}) {
+            for (const std::size_t chunk : {3968, 5120, 7168}) {
                 expect_every_length(d, k, random, chunk - 16, chunk + 200);
                 expect_every_length(d, k, random, 2 * chunk - 16, 2 * chunk + 200);
             }
@@ -374,12 +375,12 @@ TEST(CrcEngine, Crc32cModelsRunTheCrc32cList)
         const tarvo::crc_engine engine(p);
         EXPECT_STREQ(engine.kernel_name(), expected);
         for (const std::size_t length : {std::size_t{100}, std::size_t{3968}, std::size_t{5000}, std::size_t{5120},
-                                         std::size_t{5300}, data.size()}) {
+                                         std::size_t{5300}, std::size_t{7168}, data.size()}) {
             EXPECT_EQ(engine.checksum(data.data(), length), reference::crc(definition_of(p), data.data(), length))
                 << "length " << length;
         }
     }
-    for (const std::size_t length : {std::size_t{3968}, std::size_t{5120}, data.size()}) {
+    for (const std::size_t length : {std::size_t{3968}, std::size_t{5120}, std::size_t{7168}, data.size()}) {
         EXPECT_EQ(tarvo::crc32c(data.data(), length), reference::crc(same, data.data(), length)) << "length " << length;
     }
     std::printf("chosen CRC-32C kernel: %s\n", expected);

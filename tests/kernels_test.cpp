@@ -425,18 +425,19 @@ TEST_P(KernelTest, RunsOfOnesAtEveryAlignmentFrom16KiB)
 }
 
 // A kernel may run over chunks, two kinds of instructions side by side, and
-// hand what is left to another path: those of 3968 bytes (64-bit ARM) and
-// 5120 bytes (x86, 128 bits at a time). Every length from 32 bytes short of
-// one and of two chunks to 160 past them, at an even and two odd offsets,
-// from a random state, the plain form running on byte by byte beside it.
+// hand what is left to another path: those of 3968 bytes (64-bit ARM),
+// 5120 and 7168 bytes (x86, 128 and 256 bits at a time). Every length from
+// 32 bytes short of one and of two chunks to 160 past them, at an even and
+// two odd offsets, from a random state, the plain form running on byte by
+// byte beside it.
 TEST_P(KernelTest, EveryRestAfterLongChunks)
 {
     const engine_kernel &k = GetParam();
     const engine *e = k.e;
-    constexpr std::size_t short_by = 32, longest_rest = 160, largest_chunk = 5120, largest_offset = 7;
+    constexpr std::size_t short_by = 32, longest_rest = 160, largest_chunk = 7168, largest_offset = 7;
     std::mt19937 random(13);
     const std::vector<unsigned char> bytes = random_bytes(random, largest_offset + 2 * largest_chunk + longest_rest);
-    for (std::size_t chunk : {3968, 5120})
+    for (std::size_t chunk : {3968, 5120, 7168})
         for (std::size_t offset : {0, 1, 7})
             for (std::size_t chunks = 1; chunks <= 2; ++chunks) {
                 const unsigned char *start = bytes.data() + offset;
