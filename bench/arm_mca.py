@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Speed estimates of the ARM kernels, 64-bit and 32-bit, and of the POWER,
-s390x and 64-bit RISC-V kernels, without that hardware.
+"""Speed estimates of the ARM kernels, 64-bit and 32-bit, of the POWER,
+s390x and 64-bit RISC-V kernels, without that hardware, and of the x86
+kernels on x86 processors other than this one.
 
 Cross-compiles each kernel unit as the build does (the flags come from its
 tarvo_add_kernel_unit line in the CMakeLists.txt under checksum/), takes the
@@ -14,13 +15,14 @@ These are estimates of a model, not measurements. On an ARM, POWER, s390x
 or RISC-V machine, build with `cmake --workflow --preset default` and run
 build/bin/engines_bench for real figures.
 
-Usage: bench/arm_mca.py [--target arm64|arm32|power|s390x|riscv64] [--cpus apple-m1,cortex-a57,...] [--show-loops]
+Usage: bench/arm_mca.py [--target arm64|arm32|power|s390x|riscv64|x86] [--cpus apple-m1,cortex-a57,...] [--show-loops]
 Needs llvm-mca (Debian: llvm) and the target's cross compiler:
 aarch64-linux-gnu-g++ (g++-aarch64-linux-gnu) for arm64,
 arm-linux-gnueabihf-g++ (g++-arm-linux-gnueabihf) for arm32,
 powerpc64le-linux-gnu-g++ (g++-powerpc64le-linux-gnu) for power,
 s390x-linux-gnu-g++ (g++-s390x-linux-gnu) for s390x,
-riscv64-linux-gnu-g++ (g++-riscv64-linux-gnu) for riscv64.
+riscv64-linux-gnu-g++ (g++-riscv64-linux-gnu) for riscv64, and the host's
+g++ for x86 (64-bit).
 """
 
 import argparse
@@ -122,6 +124,24 @@ RISCV64_KERNELS = [
     ("crc reflected portable", "crc_family.cpp", "crc_reflected_slice", 8, None),
 ]
 
+# The x86 kernels of CRC-32C beside the folding of each width, and the
+# reflected family's folding of that width alone, 64-bit. The chunks of
+# sse42-pclmul and sse42-avx2-vpclmul fold 128 and 256 bytes a pass beside
+# three chains of eight words; sse42-avx512-vpclmul has none, its loop is
+# the family's.
+X86_KERNELS = [
+    ("family reflected pclmul", "x86/crc_family_pclmul.cpp", "x86::crc_reflected_pclmul", 128, {"pclmulqdq": 16}),
+    ("crc32c sse42-pclmul, chunks", "x86/crc32c_pclmul.cpp", "x86::crc32c_pclmul", 320,
+     {"pclmulqdq": 16, "crc32q": 24}),
+    ("family reflected avx2-vpclmul", "x86/crc_family_vpclmul_avx2.cpp", "x86::crc_reflected_vpclmul_avx2", 256,
+     {"vpclmulqdq": 16}),
+    ("crc32c sse42-avx2-vpclmul, chunks", "x86/crc32c_vpclmul_avx2.cpp", "x86::crc32c_vpclmul_avx2", 448,
+     {"vpclmulqdq": 16, "crc32q": 24}),
+    ("family reflected avx512-vpclmul", "x86/crc_family_vpclmul_avx512.cpp", "x86::crc_reflected_vpclmul_avx512", 512,
+     {"vpclmulqdq": 16}),
+    ("crc32c sse42", "x86/crc32c_sse42.cpp", "x86::crc32c_sse42", 24, {"crc32q": 3}),
+]
+
 # For each target: its compiler, the flags that every unit of the engines
 # has before its own (only POWER has some), the flags of the units that name
 # none (the portable ones), llvm-mca's triple and attributes, the CPU
@@ -144,6 +164,13 @@ RISCV64_KERNELS = [
 # latency, as later LLVM's SiFive-7 model places them: clmul and clmulh as
 # mul and mulhu (the multiplier's pipe), rev8 as an ALU operation on
 # either pipe.
+# x86 (64-bit): the host's compiler; haswell and skylake, LLVM's models of
+# Intel's cores from Haswell to Skylake; znver2 and znver3, AMD's Zen 2 and
+# Zen 3; icelake-server, the first with VPCLMULQDQ and AVX-512 (a model
+# without the loop's instructions gives no figure). LLVM 14's znver1 and
+# znver2 models have no data for PCLMULQDQ: they take it for an unknown
+# instruction of 100 cycles, so their figures of a folding loop mean
+# nothing (Zen 1 and 2 multiply as Zen 3 does, two cycles a product).
 ARM_BRANCH = r"b\.?(?:eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)|cbn?z|tbn?z"
 TARGETS = {
     "arm64": dict(cxx="aarch64-linux-gnu-g++", portable_flags=["-march=armv8-a"], triple="aarch64",
@@ -158,6 +185,9 @@ TARGETS = {
     "s390x": dict(cxx="s390x-linux-gnu-g++", portable_flags=[], triple="s390x", attributes="",
                   cpus=["z13", "z15"], kernels=S390X_KERNELS, ret=r"^\tbr\t%r14", jump="j", tail_call=r"^\tjg\s+[_A-Za-z]",
                   branch=r"brctg?|j(?:e|ne|h|l|he|le|nh|nl|lh|o|no)|c[lg]{0,2}[ri]{0,2}j(?:e|ne|h|l|he|le|nh|nl|lh)"),
+    "x86": dict(cxx="g++", portable_flags=[], triple="x86_64", attributes="",
+                cpus=["haswell", "skylake", "znver2", "znver3", "icelake-server"], kernels=X86_KERNELS, ret=r"^\tret", split_loads=("crc32q",),
+                jump="jmp", tail_call=r"^\tjmp\s+[_A-Za-z]", branch=r"j(?:n?[ezsbalgcop]|n?[abgl]e|pe|po)"),
     "riscv64": dict(cxx="riscv64-linux-gnu-g++", portable_flags=[], triple="riscv64", attributes="+m",
                     cpus=["sifive-u74"], kernels=RISCV64_KERNELS, ret=r"^\t(jr\tra|ret)",
                     jump="j", tail_call=r"^\ttail\s+[_A-Za-z]", branch=r"b(?:eq|ne|ltu?|geu?|gtu?|leu?)z?",
@@ -273,14 +303,42 @@ def stand_in(line, target):
     return "\t" + replacement.format(*(word.strip() for word in cells[1].split(",")))
 
 
+def split_loads(loop, target):
+    """The loop with each of the target's `split_loads` instructions that
+    reads memory given as a load into a register that the loop leaves free
+    and the instruction on that register. LLVM 14's Intel models count the
+    load's latency into CRC32's dependence on its register operand, which
+    the processors do not (a chain of CRC32 with a memory operand takes 3
+    cycles a step, as with a register)."""
+    names = target.get("split_loads", ())
+    if not names:
+        return loop
+    free = next(r for r in ("%r15", "%r14", "%r13", "%r12", "%rbp", "%rbx", "%r11", "%r10")
+                if not re.search(rf"{r[:-1] if r[-1] == 'd' else r}\b|{r}d\b", "\n".join(loop)))
+    result = []
+    for line in loop:
+        match = re.match(r"^\t(\w+)\t(\S*\(.*\)), (%\w+)$", line)
+        if match and match.group(1) in names:
+            result += [f"\tmovq\t{match.group(2)}, {free}", f"\t{match.group(1)}\t{free}, {match.group(3)}"]
+        else:
+            result.append(line)
+    return result
+
+
 def mca(loop, cpu, target):
     with tempfile.NamedTemporaryFile("w", suffix=".s") as source:
-        source.write("\n".join(stand_in(line, target) for line in loop) + "\n")
+        source.write("\n".join(stand_in(line, target) for line in split_loads(loop, target)) + "\n")
         source.flush()
         attributes = [f"-mattr={target['attributes']}"] if target["attributes"] else []
         command = ["llvm-mca", f"-mtriple={target['triple']}", f"-mcpu={cpu}", *attributes,
                    "-iterations=500", "-instruction-info", source.name]
-        return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        result = subprocess.run(command, capture_output=True, text=True)
+        # A CPU model without the loop's instructions (x86: AVX-512 on
+        # Haswell) has no figure.
+        if result.returncode != 0 and "unsupported instruction" in result.stderr:
+            return None
+        result.check_returncode()
+        return result.stdout
 
 
 def estimate(report):
@@ -331,7 +389,11 @@ def main():
             print(f"\n{name}:\n" + "\n".join(loop) + "\n", file=sys.stderr)
         cells = []
         for cpu in cpus:
-            cycles, limiting, bound = estimate(mca(loop, cpu, target))
+            report = mca(loop, cpu, target)
+            if report is None:
+                cells.append("-")
+                continue
+            cycles, limiting, bound = estimate(report)
             cells.append(f"{pass_bytes / cycles:.2f} ({limiting} {pass_bytes / bound:.2f}, {bound / cycles:.0%})")
         print(f"| {name} | {pass_bytes} | {' | '.join(cells)} |")
 
