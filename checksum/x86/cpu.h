@@ -39,8 +39,10 @@ crc_family_function crc_normal_vpclmul_avx512, crc_normal_vpclmul_avx2, crc_norm
 
 // CRC-32C with SSE4.2's CRC32 instruction: for inputs under 128 bytes beside
 // each width of the folding (crc32c_pclmul.cpp, crc32c_vpclmul_avx2.cpp,
-// crc32c_vpclmul_avx512.cpp), which takes the rest; and alone, three chains
-// side by side (crc32c_sse42.cpp). Units of CRC instructions.
+// crc32c_vpclmul_avx512.cpp), which takes the rest, and at 128 and 256 bits
+// also in chunks of long inputs, three chains beside the folding
+// (crc32c_chunks.h); and alone, three chains side by side
+// (crc32c_sse42.cpp). Units of CRC instructions.
 crc_family_function crc32c_vpclmul_avx512, crc32c_vpclmul_avx2, crc32c_pclmul, crc32c_sse42;
 
 } // namespace x86
