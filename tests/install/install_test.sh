@@ -189,8 +189,9 @@ expect_pc_paths() {
 # programs linked with it, the names of the class and of namespace tarvo
 # and no others. Names that the compiler makes for them (typeinfo, guard
 # variables) count as theirs; so do a type descriptor of a function type
-# made of the language's own words and our names alone (clang's
-# -fsanitize=function emits them, weak, the same in every unit), the PC
+# made of the language's own words, numbers (template arguments) and our
+# names alone (clang's -fsanitize=function emits them, weak, the same in
+# every unit), the PC
 # thunks of 32-bit x86, the compiler's own and the same everywhere, and
 # AddressSanitizer's indicators of our globals, named after them.
 expect_api_symbols() {
@@ -204,7 +205,7 @@ expect_api_symbols() {
   # A function template's name begins with its return type.
   if sed -E -e 's/^(typeinfo name|typeinfo|vtable|VTT|guard variable) for (TARVO|tarvo)(::|$)/\2\3/' \
     -e "s/^(($builtin)[ *&]*)+ (tarvo::)/\3/" <<<"$names" |
-    grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin|(TARVO|tarvo)(::[A-Za-z0-9_]+)*)\b[^A-Za-z_]*)*$|^__x86\.get_pc_thunk\.[a-z]+$|^__odr_asan\._ZN5tarvo"; then
+    grep -vE "^(TARVO|tarvo)(::|$)|^typeinfo (name )?for [^A-Za-z_]*(($builtin|(TARVO|tarvo)(::[A-Za-z0-9_]+)*|[0-9]+[ul]*)\b[^A-Za-z_]*)*$|^__x86\.get_pc_thunk\.[a-z]+$|^__odr_asan\._ZN5tarvo"; then
     fail "$library defines the names above besides the class and namespace tarvo"
   fi
 }
