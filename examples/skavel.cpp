@@ -5,8 +5,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <string>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
@@ -40,23 +41,60 @@ int next_byte()
 #endif
 }
 
-// Reads the first line of standard input, however long, with its line feed.
-// A zero byte would end the string anyway, so reading stops there: the rest
-// of the input, endless as /dev/zero may be, is left unread.
-reading read_line(std::string &line)
-{
-    try {
-        int c;
-        while ((c = next_byte()) != EOF && c != '\0') {
-            line.push_back(static_cast<char>(c));
-            if (c == '\n')
-                break;
+// The line read, in a block of the C library's: growing a block of many
+// pages, realloc remaps them where the system can rather than copying.
+struct line_text {
+    char *text = nullptr;
+    std::size_t length = 0, capacity = 0;
+
+    line_text() = default;
+    line_text(const line_text &) = delete;
+    line_text &operator=(const line_text &) = delete;
+    ~line_text() { std::free(text); }
+
+    // `bytes` more at the end, and room for a zero byte after them.
+    bool append(const char *bytes, std::size_t count)
+    {
+        if (count >= capacity - length) {
+            if (count >= SIZE_MAX - length)
+                return false;
+            const std::size_t doubled = capacity <= SIZE_MAX / 2 ? 2 * capacity : SIZE_MAX;
+            const std::size_t wanted = std::max(doubled, length + count + 1);
+            char *grown = static_cast<char *>(std::realloc(text, wanted));
+            if (!grown)
+                return false;
+            text = grown;
+            capacity = wanted;
         }
-    } catch (const std::bad_alloc &) {
-        // A line too long for the memory available; the string throws
-        // nothing else short of its maximum size, which memory never reaches.
-        return reading::out_of_memory;
+        std::memcpy(text + length, bytes, count);
+        length += count;
+        text[length] = '\0';
+        return true;
     }
+};
+
+// Reads the first line of standard input, however long, with its line feed,
+// gathering a piece at a time: appending byte by byte costs more than the
+// reading. A zero byte would end the string anyway, so reading stops there:
+// the rest of the input, endless as /dev/zero may be, is left unread.
+reading read_line(line_text &line)
+{
+    char piece[4096];
+    std::size_t held = 0;
+    int c;
+    while ((c = next_byte()) != EOF && c != '\0') {
+        piece[held++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+        if (held == sizeof piece) {
+            if (!line.append(piece, held))
+                return reading::out_of_memory;
+            held = 0;
+        }
+    }
+    // Also where nothing was read, so that the text is a string.
+    if (!line.append(piece, held))
+        return reading::out_of_memory;
     return ferror(stdin) ? reading::failed : reading::done;
 }
 
@@ -103,7 +141,7 @@ int main()
     // The prompt shows before the program waits, also where standard output
     // is a pipe (skavel | tee log) and so not flushed at each line.
     flush_output();
-    std::string line;
+    line_text line;
     switch (read_line(line)) {
     case reading::done:
         break;
@@ -114,15 +152,15 @@ int main()
         print_failure("line too long", ENOMEM);
         return 1;
     }
-    chop(line.data());
+    chop(line.text);
     // chop ends the string with a zero byte of its own.
-    const std::size_t length = strlen(line.c_str());
-    const std::uint32_t value = line_crc(crc, line.c_str(), length);
+    const std::size_t length = strlen(line.text);
+    const std::uint32_t value = line_crc(crc, line.text, length);
 
     // The line as it is, whatever its length, between the quotes of
     // "\n%08x\t\"%s\"\n\n".
     print_output("\n%08x\t\"", static_cast<unsigned>(value));
-    print_bytes(line.c_str(), length);
+    print_bytes(line.text, length);
     print_output("\"\n\n");
     return exit_status_after_output("skavel", 0);
 }
