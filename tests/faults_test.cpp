@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -542,23 +543,56 @@ TEST_F(FaultsLarge, SkavelLinePastIntMax)
         {'x', std::size_t{1} << 31 | 100}, // the line itself past INT_MAX
         {'y', (std::size_t{1} << 31) - 10}, // the line fits, the whole text does not
     };
+    // Written and compared a piece at a time, so that neither the line nor
+    // skavel's output is held in the test's memory.
+    std::string piece(std::size_t{1} << 20, '\0');
     for (const auto &[byte, length] : lines) {
-        const auto path = dir.write("line", std::string(length, byte));
+        piece.assign(piece.size(), byte);
+        const auto path = dir.path() / "line";
+        {
+            std::ofstream file(path, std::ios::binary);
+            for (std::size_t left = length; left > 0;) {
+                const std::size_t part = std::min(left, piece.size());
+                file.write(piece.data(), static_cast<std::streamsize>(part));
+                left -= part;
+            }
+            ASSERT_TRUE(file.flush()) << "cannot write " << path;
+        }
         const auto listed = lunek({"line"});
         ASSERT_EQ(listed.exit_status, 0);
         const std::string crc = listed.standard_output.substr(0, 8);
 
         test_process::options from_file;
         from_file.standard_input_path = path.string();
+        const auto output = dir.path() / "output";
+        from_file.standard_output_path = output.string();
         const auto got = run(SKAVEL_PATH, {}, from_file);
         EXPECT_EQ(got.exit_status, 0) << length;
         EXPECT_EQ(got.standard_error, "") << length;
         std::string head = skavel_prompt;
         head.append("\n").append(crc).append("\t\"");
         const std::string tail = "\"\n\n";
-        ASSERT_EQ(got.standard_output.size(), head.size() + length + tail.size()) << length;
-        EXPECT_EQ(got.standard_output.compare(0, head.size(), head), 0) << length;
-        EXPECT_EQ(got.standard_output.find_first_not_of(byte, head.size()), head.size() + length) << length;
-        EXPECT_EQ(got.standard_output.compare(head.size() + length, tail.size(), tail), 0) << length;
+        ASSERT_EQ(fs::file_size(output), head.size() + length + tail.size()) << length;
+
+        std::ifstream printed(output, std::ios::binary);
+        std::string text(head.size(), '\0');
+        printed.read(text.data(), static_cast<std::streamsize>(text.size()));
+        EXPECT_EQ(text, head) << length;
+        std::size_t same = 0;
+        for (std::size_t left = length; left > 0 && printed;) {
+            const std::size_t part = std::min(left, piece.size());
+            text.resize(part);
+            printed.read(text.data(), static_cast<std::streamsize>(part));
+            const std::size_t differs = text.find_first_not_of(byte);
+            same += differs == std::string::npos ? part : differs;
+            if (differs != std::string::npos)
+                break;
+            left -= part;
+        }
+        EXPECT_EQ(same, length) << "the line's bytes differ from " << same;
+        text.resize(tail.size());
+        printed.read(text.data(), static_cast<std::streamsize>(text.size()));
+        EXPECT_EQ(text, tail) << length;
+        fs::remove(output);
     }
 }

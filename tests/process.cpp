@@ -84,28 +84,36 @@ result run(const std::vector<std::string> &argv, const options &how)
             dup2(input, 0);
             close(input);
         }
-        switch (how.standard_output) {
-        case output_target::capture:
-            dup2(out[1], 1);
-            break;
-        case output_target::dev_full: {
-            const int full = open("/dev/full", O_WRONLY);
-            dup2(full, 1);
-            close(full);
-            break;
-        }
-        case output_target::closed:
-            close(1);
-            break;
-        case output_target::broken_pipe: {
-            int gone[2];
-            if (pipe(gone) != 0)
+        if (!how.standard_output_path.empty()) {
+            const int output = open(how.standard_output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (output < 0)
                 _exit(126);
-            close(gone[0]);
-            dup2(gone[1], 1);
-            close(gone[1]);
-            break;
-        }
+            dup2(output, 1);
+            close(output);
+        } else {
+            switch (how.standard_output) {
+            case output_target::capture:
+                dup2(out[1], 1);
+                break;
+            case output_target::dev_full: {
+                const int full = open("/dev/full", O_WRONLY);
+                dup2(full, 1);
+                close(full);
+                break;
+            }
+            case output_target::closed:
+                close(1);
+                break;
+            case output_target::broken_pipe: {
+                int gone[2];
+                if (pipe(gone) != 0)
+                    _exit(126);
+                close(gone[0]);
+                dup2(gone[1], 1);
+                close(gone[1]);
+                break;
+            }
+            }
         }
         if (how.merge_standard_error)
             dup2(1, 2);

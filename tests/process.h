@@ -20,6 +20,9 @@ struct options {
     std::string standard_input_path; // if set, opened as standard input instead
     bool standard_input_closed = false; // descriptor 0 closed before exec, as with <&-
     output_target standard_output = output_target::capture;
+    // If set, standard output goes to this file, made anew, instead: an
+    // output of gigabytes is then not held in the test's memory.
+    std::string standard_output_path;
     // Standard error goes where standard output goes, as with 2>&1: with
     // capture, result::standard_output then holds both in the order written.
     bool merge_standard_error = false;
