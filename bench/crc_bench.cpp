@@ -56,7 +56,6 @@ namespace {
 using checksum = std::uint64_t (*)(std::uint64_t, const unsigned char *, std::size_t);
 
 using paired_turns::sizes;
-using paired_turns::unaligned_starts;
 
 struct entry {
     std::string name;
@@ -84,15 +83,6 @@ struct entry {
         return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
     }
 };
-
-// Ours and a peer in turns over the same calls (paired_turns.h).
-void pair(benchmark::State &state, const entry &ours, const entry &peer, std::size_t size, bool chained)
-{
-    const auto starts = unaligned_starts(size);
-    paired_turns::run(
-        state, [&](std::size_t repeat) { return ours.time(size, chained, starts, repeat); },
-        [&](std::size_t repeat) { return peer.time(size, chained, starts, repeat); }, starts.size() * size);
-}
 
 // Ours: the named functions, and engines made once.
 const tarvo::crc_engine ecma_182(tarvo::catalogue::crc_64_ecma_182);
@@ -266,7 +256,7 @@ int main(int argc, char **argv)
                     name += peer.name;
                     benchmark::RegisterBenchmark(benchmark_name(std::move(name), size, chained).c_str(),
                                                  [&c, &peer, size, chained](benchmark::State &state) {
-                                                     pair(state, c.ours, peer, size, chained);
+                                                     paired_turns::pair(state, c.ours, peer, size, chained);
                                                  });
                 }
     benchmark::RunSpecifiedBenchmarks();

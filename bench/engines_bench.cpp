@@ -171,15 +171,6 @@ struct entry {
     }
 };
 
-// Ours and a peer in turns over the same calls (paired_turns.h).
-void pair(benchmark::State &state, const entry &ours, const entry &peer, std::size_t size, bool chained)
-{
-    const auto starts = unaligned_starts(size);
-    paired_turns::run(
-        state, [&](std::size_t repeat) { return ours.time(size, chained, starts, repeat); },
-        [&](std::size_t repeat) { return peer.time(size, chained, starts, repeat); }, starts.size() * size);
-}
-
 // Each kernel this CPU runs, as its engine runs it, in the engine's state.
 template <const engine_kernels &kernels, auto run>
 void add_kernels(std::vector<entry> &entries, const std::string &algorithm, std::uint32_t initial_state)
@@ -313,7 +304,7 @@ int main(int argc, char **argv)
         name += versus;
         benchmark::RegisterBenchmark(benchmark_name(std::move(name), size, chained).c_str(),
                                      [&ours, &other, size, chained](benchmark::State &state) {
-                                         pair(state, ours, other, size, chained);
+                                         paired_turns::pair(state, ours, other, size, chained);
                                      });
     };
     for (const entry &ours : all) {

@@ -70,4 +70,16 @@ void run(benchmark::State &state, const Ours &ours, const Peer &peer, std::size_
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * repeat * pass_bytes));
 }
 
+// Two entries of a benchmark in turns over the same calls of `size` bytes,
+// chained or independent: each entry's time(size, chained, starts, repeat)
+// gives the ns of `repeat` passes over the calls at `starts`.
+template <class Entry>
+void pair(benchmark::State &state, const Entry &ours, const Entry &peer, std::size_t size, bool chained)
+{
+    const auto starts = unaligned_starts(size);
+    run(
+        state, [&](std::size_t repeat) { return ours.time(size, chained, starts, repeat); },
+        [&](std::size_t repeat) { return peer.time(size, chained, starts, repeat); }, starts.size() * size);
+}
+
 } // namespace paired_turns
