@@ -551,11 +551,10 @@ TEST_F(FaultsLarge, SkavelLinePastIntMax)
         const auto path = dir.path() / "line";
         {
             std::ofstream file(path, std::ios::binary);
-            for (std::size_t left = length; left > 0;) {
-                const std::size_t part = std::min(left, piece.size());
-                file.write(piece.data(), static_cast<std::streamsize>(part));
-                left -= part;
-            }
+            for (std::size_t whole = length / piece.size(); whole > 0; --whole)
+                file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            if (const std::size_t rest = length % piece.size(); rest > 0)
+                file.write(piece.data(), static_cast<std::streamsize>(rest));
             ASSERT_TRUE(file.flush()) << "cannot write " << path;
         }
         const auto listed = lunek({"line"});
