@@ -15,8 +15,9 @@
 //              R << (64 - w), bit k the coefficient of x^(k - (64 - w)).
 //
 // The kernels take the register in that form and any number of bytes and
-// return the register after them. Inputs shorter than a kernel's `from` never
-// reach a folding kernel: the engine's `run` cuts them, the one place.
+// return the register after them, XORed with their constants' output_xor.
+// Inputs shorter than a kernel's `from` never reach a folding kernel: the
+// engine's `run` cuts them, the one place.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,11 @@ struct cpu; // this build's processor described (dispatch.h)
 //   reduce           the multiplier that moves the high half of the last
 //                    block ahead by 128 bits;
 //   barrett_quotient, barrett_generator, generator_odd  the constants of
-//                    the last reduction, 128 to 64 bits.
+//                    the last reduction, 128 to 64 bits;
+//   output_xor       XORed into the register a kernel returns: a CRC's
+//                    final XOR, where the register is the CRC but for it,
+//                    so that the kernel's result is the engine's and the
+//                    engine's call to it is its last step; zero elsewhere.
 // fold_farthest is the stride of the widest x86 kernel, 8 lanes of 4
 // blocks. Internal linkage, as fold_index below: a kernel unit must define
 // no name whose copy code for every CPU could take.
@@ -53,6 +58,7 @@ struct crc_fold_constants {
     folding::multipliers reducing[fold_farthest + 1];
     std::uint64_t reduce;
     std::uint64_t barrett_quotient, barrett_generator, generator_odd;
+    std::uint64_t output_xor;
 };
 
 // The index in by_blocks of a fold by `blocks` 128-bit blocks.
@@ -160,7 +166,8 @@ constexpr crc_fold_constants fold_constants(unsigned width, std::uint64_t genera
 } // namespace
 
 // A folding kernel of one family: the register after `length` bytes at
-// `data`, `length` at least its entry's `from`.
+// `data`, `length` at least its entry's `from`, XORed with
+// `constants.output_xor`.
 using crc_family_function = std::uint64_t(const crc_fold_constants &constants, std::uint64_t reg,
                                           const unsigned char *data, std::size_t length);
 
@@ -207,10 +214,10 @@ std::uint64_t crc_reflected_slice(const crc_model &model, std::uint64_t reg, con
 std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const unsigned char *data,
                                std::size_t length);
 
-// The register (in a family's form) after `length` bytes at `data`, for
-// every CRC engine, the catalogue's and the program's: `kernel` from `from`
-// bytes on, and below that `tables`, which take any length. The one place
-// where short inputs are cut. Inline, so that an engine's framing makes one
+// The register (in a family's form) after `length` bytes at `data`, XORed
+// with `constants.output_xor`, for every CRC engine, the catalogue's and the
+// program's: `kernel` from `from` bytes on, and below that `tables`, which
+// take any length. The one place where short inputs are cut. Inline, so that an engine's framing makes one
 // call, to the kernel, and a short input none. (No kernel unit calls it, so
 // none keeps a copy.)
 template <class Tables>
@@ -219,12 +226,13 @@ template <class Tables>
                                                     const unsigned char *data, std::size_t length, Tables tables)
 {
     if (length < from)
-        return tables(reg, data, length);
+        return tables(reg, data, length) ^ constants.output_xor;
     return kernel(constants, reg, data, length);
 }
 
-// A model's register after `length` bytes: its kernel, or its tables where
-// it has none (`kernel_from` then beyond any length).
+// A model's register after `length` bytes, XORed with its output_xor: its
+// kernel, or its tables where it has none (`kernel_from` then beyond any
+// length).
 inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const unsigned char *data, std::size_t length)
 {
     return crc_run(model.kernel, model.kernel_from, model.fold, reg, data, length,

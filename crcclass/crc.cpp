@@ -101,9 +101,10 @@ crc_parameters within_width(crc_parameters p)
 
 // The framing of a call (checksum_with below): the final XOR, the low
 // `width` bits, where the register stands (register_shift), whether refin
-// differs from refout, and whether the register is the CRC itself (refin
-// equal to refout, no final XOR, the register at its place: reflected, or
-// 64 bits wide), so that nothing is left to do after the kernel.
+// differs from refout, and whether the register is the CRC but for the
+// final XOR (refin equal to refout, the register at its place: reflected, or
+// 64 bits wide). There the kernel applies the final XOR (its constants'
+// output_xor), so that nothing is left to do after it.
 struct framing {
     std::uint64_t xorout, mask;
     unsigned shift;
@@ -114,7 +115,7 @@ struct framing {
 {
     const bool crossed = p.refin != p.refout;
     return {p.xorout, detail::crc_mask(p.width), register_shift(p), crossed,
-            !crossed && p.xorout == 0 && register_shift(p) == 0};
+            !crossed && register_shift(p) == 0};
 }
 
 // An engine's model, with the framing of its parameters worked out once:
@@ -149,6 +150,7 @@ const crc_model *make_model(const crc_parameters &p)
     framed_model *framed = allocate_model();
     engines::make_crc_model(framed->model, p.width, p.poly, p.refin);
     framed->frame = framing_of(p);
+    framed->model.fold.output_xor = framed->frame.plain ? p.xorout : 0;
     return &framed->model;
 }
 
@@ -170,8 +172,9 @@ void free_model(const crc_model *model)
 // parameters, or the one an engine's model holds. The crossed orders take
 // calls of their own, so that the common path asks once whether refin
 // equals refout, before the kernel, and after it only shifts and XORs;
-// where the register is the CRC, the kernel's result is the engine's, and
-// the kernel returns straight to the caller (a tail call: at short lengths
+// where the register is the CRC but for the final XOR, which the kernel
+// applies, the kernel's result is the engine's, and it returns straight to
+// the caller (a tail call: at short lengths
 // the steps after a call cost as much as a tenth of the whole). No bytes
 // leave the register as it is, and the framing returns the low `width`
 // bits of `previous`: no branch for them.
@@ -195,7 +198,7 @@ void free_model(const crc_model *model)
                                                           const void *data, std::size_t size, std::uint64_t previous)
 {
     if (f.plain)
-        return checksum_with(p, f, model, previous & f.mask, data, size);
+        return checksum_with(p, f, model, (previous ^ f.xorout) & f.mask, data, size);
     if (f.crossed) [[unlikely]]
         return checksum_crossed(p, model, unfinish(p, previous), data, size);
     return checksum_with(p, f, model, ((previous ^ f.xorout) & f.mask) << f.shift, data, size);

@@ -136,8 +136,11 @@ std::vector<family_kernel> kernels_of(bool reflected)
 }
 
 // A model of the parameters on one kernel: the register form's framing as
-// the tests write it (crc_family.h), apart from the engine's.
+// the tests write it (crc_family.h), apart from the engine's. Every kernel
+// and the tables XOR the constants' output_xor into the register they
+// return: here one of all 64 bits, taken off again after each run.
 struct kernel_crc {
+    static constexpr std::uint64_t output_xor = 0x9E3779B97F4A7C15;
     reference::crc_definition d;
     crc_model model;
 
@@ -146,6 +149,7 @@ struct kernel_crc {
         make_crc_model(model, d.width, d.poly, d.refin, false);
         model.kernel = k.run;
         model.kernel_from = k.from;
+        model.fold.output_xor = output_xor;
     }
 
     std::uint64_t to_register(std::uint64_t normal) const
@@ -155,7 +159,7 @@ struct kernel_crc {
 
     std::uint64_t run(std::uint64_t reg, const unsigned char *data, std::size_t length) const
     {
-        return crc_run(model, reg, data, length);
+        return crc_run(model, reg, data, length) ^ output_xor;
     }
 
     std::uint64_t finish(std::uint64_t reg) const

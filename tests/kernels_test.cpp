@@ -22,6 +22,7 @@
 #include "pages.h"
 #include "random_bytes.h"
 #include "reference.h"
+#include "tarvo/checksum.h"
 #include "this_cpu.h"
 
 using namespace tarvo::engines;
@@ -581,6 +582,27 @@ TEST(Crc16Kernels, EveryShortLengthAsTheBitwiseForm)
         for (std::int32_t length = 1; length <= 100; ++length)
             ASSERT_EQ(update_crc16c(data.data(), length, reg), reference::crc16_register(data.data(), length, reg))
                 << std::hex << reg << std::dec << " length " << length;
+}
+
+// tarvo::crc32 runs the kernels with constants whose output_xor is its final
+// XOR, so that they return the finished value: on each kernel, every length
+// to 300 and a long one, from the empty value and from others.
+TEST(Crc32Kernels, PublicFunctionOnEveryKernel)
+{
+    const engine_kernels &kernels = crc32_kernels::choice;
+    const std::size_t before = kernels.current();
+    std::mt19937 random(32);
+    const auto data = random_bytes(random, 5000);
+    for (std::size_t k = 0; k < kernels.count; ++k) {
+        if (!kernels.runs_here(k))
+            continue;
+        kernels.use(k);
+        for (std::size_t length = 0; length <= 5000; length += length < 300 ? 1 : 4700)
+            for (const std::uint32_t start : {0u, 0xFFFFFFFFu, 0x12345678u})
+                ASSERT_EQ(tarvo::crc32(data.data(), length, start), reference::crc32(data.data(), length, start))
+                    << kernels.name(k) << " length " << length << " start " << std::hex << start;
+    }
+    kernels.use(before);
 }
 
 TEST(Crc16Kernels, EveryKernelFromTheInitialValueGivesTheCatalogueCrc)

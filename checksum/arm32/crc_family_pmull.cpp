@@ -24,13 +24,13 @@ std::uint64_t family_fold(const crc_fold_constants &constants, std::uint64_t reg
 std::uint64_t arm32::crc_reflected_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                          std::size_t length)
 {
-    return family_fold<reflected_family_over>(constants, reg, data, length);
+    return family_fold<reflected_family_over>(constants, reg, data, length) ^ constants.output_xor;
 }
 
 std::uint64_t arm32::crc_normal_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                       std::size_t length)
 {
-    return family_fold<normal_family_over>(constants, reg, data, length);
+    return family_fold<normal_family_over>(constants, reg, data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

@@ -8,13 +8,13 @@ namespace tarvo::engines {
 std::uint64_t arm64::crc32_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                  std::size_t length)
 {
-    return crc32_beside_folding<crc32_steps>(constants, reg, data, length);
+    return crc32_beside_folding<crc32_steps>(constants, reg, data, length) ^ constants.output_xor;
 }
 
 std::uint64_t arm64::crc32c_pmull(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                   std::size_t length)
 {
-    return crc32_beside_folding<crc32c_steps>(constants, reg, data, length);
+    return crc32_beside_folding<crc32c_steps>(constants, reg, data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

@@ -13,13 +13,14 @@ namespace tarvo::engines {
 std::uint64_t power::crc_reflected_vpmsum(const crc_fold_constants &constants, std::uint64_t reg,
                                          const unsigned char *data, std::size_t length)
 {
-    return fold_family<reflected_family, tier<16>, tier<8>>(reflected_family{{constants}}, reg, data, length);
+    return fold_family<reflected_family, tier<16>, tier<8>>(reflected_family{{constants}}, reg, data, length) ^
+           constants.output_xor;
 }
 
 std::uint64_t power::crc_normal_vpmsum(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                       std::size_t length)
 {
-    return fold_family<normal_family, tier<8>>(normal_family{{constants}}, reg, data, length);
+    return fold_family<normal_family, tier<8>>(normal_family{{constants}}, reg, data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

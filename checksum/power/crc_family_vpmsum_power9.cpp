@@ -12,13 +12,15 @@ namespace tarvo::engines {
 std::uint64_t power::crc_reflected_vpmsum_power9(const crc_fold_constants &constants, std::uint64_t reg,
                                                 const unsigned char *data, std::size_t length)
 {
-    return fold_family<reflected_family, tier<16>, tier<8>>(reflected_family{{constants}}, reg, data, length);
+    return fold_family<reflected_family, tier<16>, tier<8>>(reflected_family{{constants}}, reg, data, length) ^
+           constants.output_xor;
 }
 
 std::uint64_t power::crc_normal_vpmsum_power9(const crc_fold_constants &constants, std::uint64_t reg,
                                              const unsigned char *data, std::size_t length)
 {
-    return fold_family<normal_family, tier<16>, tier<8>>(normal_family{{constants}}, reg, data, length);
+    return fold_family<normal_family, tier<16>, tier<8>>(normal_family{{constants}}, reg, data, length) ^
+           constants.output_xor;
 }
 
 } // namespace tarvo::engines

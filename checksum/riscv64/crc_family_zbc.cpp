@@ -12,13 +12,13 @@ namespace tarvo::engines {
 std::uint64_t riscv64::crc_reflected_zbc(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                          std::size_t length)
 {
-    return fold_family<reflected_zbc, tier<4>>(reflected_zbc{{{constants}}}, reg, data, length);
+    return fold_family<reflected_zbc, tier<4>>(reflected_zbc{{{constants}}}, reg, data, length) ^ constants.output_xor;
 }
 
 std::uint64_t riscv64::crc_normal_zbc(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                       std::size_t length)
 {
-    return fold_family<normal_zbc, tier<4>>(normal_zbc{{{constants}}}, reg, data, length);
+    return fold_family<normal_zbc, tier<4>>(normal_zbc{{{constants}}}, reg, data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

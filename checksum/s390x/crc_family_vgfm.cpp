@@ -10,13 +10,15 @@ namespace tarvo::engines {
 std::uint64_t s390x::crc_reflected_vgfm(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                        std::size_t length)
 {
-    return fold_family<reflected_family, tier<8>, tier<4>>(reflected_family{{constants}}, reg, data, length);
+    return fold_family<reflected_family, tier<8>, tier<4>>(reflected_family{{constants}}, reg, data, length) ^
+           constants.output_xor;
 }
 
 std::uint64_t s390x::crc_normal_vgfm(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                     std::size_t length)
 {
-    return fold_family<normal_family, tier<8>, tier<4>>(normal_family{{constants}}, reg, data, length);
+    return fold_family<normal_family, tier<8>, tier<4>>(normal_family{{constants}}, reg, data, length) ^
+           constants.output_xor;
 }
 
 } // namespace tarvo::engines

@@ -21,7 +21,7 @@ using pclmul_chunk = chunk_shape<8, 16, 8>;
 std::uint64_t x86::crc32c_pclmul(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                  std::size_t length)
 {
-    return crc32c_chunks_beside<xmm, pclmul_chunk>(constants, reg, data, length);
+    return crc32c_chunks_beside<xmm, pclmul_chunk>(constants, reg, data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

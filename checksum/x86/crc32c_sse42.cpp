@@ -6,10 +6,10 @@
 
 namespace tarvo::engines {
 
-std::uint64_t x86::crc32c_sse42(const crc_fold_constants &, std::uint64_t reg, const unsigned char *data,
+std::uint64_t x86::crc32c_sse42(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                 std::size_t length)
 {
-    return crc32_joined_chains<crc32c_steps>(static_cast<std::uint32_t>(reg), data, length);
+    return crc32_joined_chains<crc32c_steps>(static_cast<std::uint32_t>(reg), data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

@@ -19,7 +19,7 @@ using vpclmul_chunk = chunk_shape<8, 16, 8>;
 std::uint64_t x86::crc32c_vpclmul_avx2(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                        std::size_t length)
 {
-    return crc32c_chunks_beside<ymm, vpclmul_chunk>(constants, reg, data, length);
+    return crc32c_chunks_beside<ymm, vpclmul_chunk>(constants, reg, data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines

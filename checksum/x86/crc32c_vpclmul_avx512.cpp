@@ -9,7 +9,7 @@ namespace tarvo::engines {
 std::uint64_t x86::crc32c_vpclmul_avx512(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
                                          std::size_t length)
 {
-    return crc32c_chain_or_fold<zmm>(constants, static_cast<std::uint32_t>(reg), data, length);
+    return crc32c_chain_or_fold<zmm>(constants, static_cast<std::uint32_t>(reg), data, length) ^ constants.output_xor;
 }
 
 } // namespace tarvo::engines
