@@ -10,20 +10,20 @@
 
 namespace tarvo::engines {
 
-std::uint64_t crc32_kernels::portable(const crc_fold_constants &constants, std::uint64_t reg, const unsigned char *data,
+std::uint64_t crc32_kernels::portable(const crc_fold_constants &k, std::uint64_t reg, const unsigned char *data,
                                       std::size_t length)
 {
     return slicing::slice<slicing::crc32_group, slicing::crc32_bytes>(static_cast<std::uint32_t>(reg), data, length) ^
-           constants.output_xor;
+           k.output_xor;
 }
 
 // The normal family holds the register left-aligned.
-std::uint64_t crc16_spi_fujitsu_kernels::portable(const crc_fold_constants &constants, std::uint64_t reg,
+std::uint64_t crc16_spi_fujitsu_kernels::portable(const crc_fold_constants &k, std::uint64_t reg,
                                                   const unsigned char *data, std::size_t length)
 {
     const std::uint32_t crc = slicing::slice<slicing::crc16_spi_fujitsu_group, slicing::crc16_spi_fujitsu_bytes>(
         static_cast<std::uint32_t>(reg >> 48), data, length);
-    return (std::uint64_t{crc} << 48) ^ constants.output_xor;
+    return (std::uint64_t{crc} << 48) ^ k.output_xor;
 }
 
 namespace {
