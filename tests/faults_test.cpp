@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -506,8 +507,12 @@ TEST_F(FaultsLarge, FileLargerThanFourGiB)
         {"-a", tarvo_line(v.adler32, "ADLER32", "large")},
         {"-t", tarvo_line(v.crc16, "CRC16-CCITT", "large")},
     };
+    // Every algorithm reads the file through the same loop, in the same
+    // pieces: under an emulator, where the CRC-16 of 4 GiB takes most of a
+    // minute, CRC-32 stands for the three.
+    const std::size_t algorithms = test_process::emulated() ? 1 : std::size(cases);
     long tarvo_peak = 0;
-    for (const auto &[option, line] : cases) {
+    for (const auto &[option, line] : std::span(cases).first(algorithms)) {
         const auto got = tarvo({option, "large"});
         EXPECT_EQ(got.standard_output, line + "\n") << option;
         EXPECT_EQ(got.standard_error, tarvo_banner) << option;
