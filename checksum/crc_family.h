@@ -217,16 +217,18 @@ std::uint64_t crc_normal_slice(const crc_model &model, std::uint64_t reg, const 
 // The register (in a family's form) after `length` bytes at `data`, XORed
 // with `constants.output_xor`, for every CRC engine, the catalogue's and the
 // program's: `kernel` from `from` bytes on, and below that `tables`, which
-// take any length. The one place where short inputs are cut. Inline, so that an engine's framing makes one
-// call, to the kernel, and a short input none. (No kernel unit calls it, so
-// none keeps a copy.)
+// take any length and XOR in the same output_xor themselves, so that an
+// engine whose value is known when it is compiled (the program's) reads no
+// constant for it. The one place where short inputs are cut. Inline, so
+// that an engine's framing makes one call, to the kernel, and a short input
+// none. (No kernel unit calls it, so none keeps a copy.)
 template <class Tables>
 [[gnu::always_inline]] inline std::uint64_t crc_run(crc_family_function *kernel, std::size_t from,
                                                     const crc_fold_constants &constants, std::uint64_t reg,
                                                     const unsigned char *data, std::size_t length, Tables tables)
 {
     if (length < from)
-        return tables(reg, data, length) ^ constants.output_xor;
+        return tables(reg, data, length);
     return kernel(constants, reg, data, length);
 }
 
@@ -237,7 +239,8 @@ inline std::uint64_t crc_run(const crc_model &model, std::uint64_t reg, const un
 {
     return crc_run(model.kernel, model.kernel_from, model.fold, reg, data, length,
                    [&model](std::uint64_t r, const unsigned char *d, std::size_t n) {
-                       return model.reflected ? crc_reflected_slice(model, r, d, n) : crc_normal_slice(model, r, d, n);
+                       return (model.reflected ? crc_reflected_slice(model, r, d, n) : crc_normal_slice(model, r, d, n)) ^
+                              model.fold.output_xor;
                    });
 }
 

@@ -119,13 +119,7 @@ using adler32_choice = kernel_choice<adler32_list, adler32_kernels::chosen, call
 constexpr crc_fold_constants crc32_constants = fold_constants(folding::crc32::width, folding::crc32::polynomial, true);
 constexpr crc_fold_constants crc16_spi_fujitsu_constants =
     fold_constants(folding::crc16_spi_fujitsu::width, folding::crc16_spi_fujitsu::polynomial, false);
-constexpr crc_fold_constants crc32_finishing_constants = [] {
-    crc_fold_constants k = crc32_constants;
-    k.output_xor = 0xFFFFFFFF;
-    return k;
-}();
 const crc_fold_constants crc32_kernels::constants = crc32_constants;
-const crc_fold_constants crc32_kernels::finishing_constants = crc32_finishing_constants;
 const crc_fold_constants crc16_spi_fujitsu_kernels::constants = crc16_spi_fujitsu_constants;
 
 chosen_crc_kernel crc32_kernels::chosen{crc32_choice::resolve};

@@ -55,38 +55,21 @@ namespace crc32_kernels {
 extern const engine_kernels choice;
 extern chosen_crc_kernel chosen;
 extern const crc_fold_constants constants; // CRC-32/ISO-HDLC's
-// The same with the final XOR as their output_xor: the kernels then return
-// the finished value.
-extern const crc_fold_constants finishing_constants;
 std::uint64_t portable(const crc_fold_constants &, std::uint64_t reg, const unsigned char *data, std::size_t length);
 namespace {
-// The register after the bytes on `kernel`, XORed with the output_xor of
-// `with`.
-inline std::uint32_t run_with(const crc_fold_constants &with, crc_family_function *kernel, std::uint32_t reg,
-                              const unsigned char *data, std::size_t length)
+// The register after the bytes on `kernel`.
+inline std::uint32_t run_on(crc_family_function *kernel, std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     return static_cast<std::uint32_t>(
-        crc_run(kernel, shortest_for_kernel, with, reg, data, length,
+        crc_run(kernel, shortest_for_kernel, constants, reg, data, length,
                 [](std::uint64_t r, const unsigned char *d, std::size_t n) -> std::uint64_t {
                     return slicing::crc32_bytes(static_cast<std::uint32_t>(r), d, n);
                 }));
 }
 
-// The register after the bytes on `kernel`.
-inline std::uint32_t run_on(crc_family_function *kernel, std::uint32_t reg, const unsigned char *data, std::size_t length)
-{
-    return run_with(constants, kernel, reg, data, length);
-}
-
 inline std::uint32_t run(std::uint32_t reg, const unsigned char *data, std::size_t length)
 {
     return run_on(chosen.load(std::memory_order_relaxed), reg, data, length);
-}
-
-// The finished value after the bytes, from the register.
-inline std::uint32_t finish_after(std::uint32_t reg, const unsigned char *data, std::size_t length)
-{
-    return run_with(finishing_constants, chosen.load(std::memory_order_relaxed), reg, data, length);
 }
 } // namespace
 } // namespace crc32_kernels

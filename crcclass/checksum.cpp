@@ -38,9 +38,8 @@ crc16_math::word low16(std::uint32_t value)
 
 std::uint32_t tarvo::crc32(const void *data, std::size_t size, std::uint32_t crc) noexcept
 {
-    // The kernels take the register, the complement of the finished value,
-    // and complement it again at the end.
-    return crc32_kernels::finish_after(~crc, bytes(data), size);
+    // The kernels take the register, the complement of the finished value.
+    return ~crc32_kernels::run(~crc, bytes(data), size);
 }
 
 std::uint32_t tarvo::adler32(const void *data, std::size_t size, std::uint32_t adler) noexcept

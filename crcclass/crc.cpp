@@ -173,9 +173,9 @@ void free_model(const crc_model *model)
 // calls of their own, so that the common path asks once whether refin
 // equals refout, before the kernel, and after it only shifts and XORs;
 // where the register is the CRC but for the final XOR, which the kernel
-// applies, the kernel's result is the engine's, and it returns straight to
-// the caller (a tail call: at short lengths
-// the steps after a call cost as much as a tenth of the whole). No bytes
+// applies, the kernel's result is the engine's, and a caller that returns
+// it as it is (64 bits) jumps to the kernel (at short lengths the steps
+// after a call cost as much as a tenth of the whole). No bytes
 // leave the register as it is, and the framing returns the low `width`
 // bits of `previous`: no branch for them.
 [[gnu::noinline]] std::uint64_t checksum_crossed(const crc_parameters &p, const crc_model &model, std::uint64_t reg,

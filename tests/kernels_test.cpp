@@ -584,9 +584,8 @@ TEST(Crc16Kernels, EveryShortLengthAsTheBitwiseForm)
                 << std::hex << reg << std::dec << " length " << length;
 }
 
-// tarvo::crc32 runs the kernels with constants whose output_xor is its final
-// XOR, so that they return the finished value: on each kernel, every length
-// to 300 and a long one, from the empty value and from others.
+// tarvo::crc32 on each kernel, as library callers call it: every length to
+// 300 and a long one, from the empty value and from others.
 TEST(Crc32Kernels, PublicFunctionOnEveryKernel)
 {
     const engine_kernels &kernels = crc32_kernels::choice;
