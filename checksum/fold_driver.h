@@ -5,11 +5,13 @@
 // so that the same code serves every CRC and names none. The mathematics of
 // each step is in crc_family.cpp, which derives the constants.
 //
-// An input of 4 to 15 bytes goes to the order's short_input. One of 16 bytes
-// or more is folded: `lanes` vectors side by side while a stride remains
-// (the widest tier the input reaches); the vectors left one at a time; the
-// blocks left `blocks_at_once` at a time onto the last; the last partial
-// block appended; and the one block left reduced to the register (Barrett).
+// An input of 4 to 15 bytes goes to the order's short_input, and one shorter
+// than a vector to behind_zeros where the order has it (and it pays). One of
+// 16 bytes or more is folded: `lanes` vectors side by side while a stride
+// remains (the widest tier the input reaches); the vectors left one at a
+// time; the blocks left `blocks_at_once` at a time onto the last; the last
+// partial block appended; and the one block left reduced to the register
+// (Barrett).
 // Each narrowing (the lanes onto one vector or one block, blocks onto the
 // last) moves every block by its own distance in one step and adds the
 // products as a tree, so that the serial chain is one multiplication and a
@@ -41,8 +43,11 @@
 //   barrett(t), reduce(block)  T, or a folded block, to the register;
 //   short_input(reg, data, length)  the register after 4 to 15 bytes;
 // and optionally head(reg, data, length), the first bytes up to an aligned
-// boundary folded into one block (a folder whose loads must be aligned), and
-// fold_strides(sum, by, data, end), its own loop over whole strides.
+// boundary folded into one block (a folder whose loads must be aligned);
+// fold_strides(sum, by, data, end), its own loop over whole strides; and
+// behind_zeros(initial, data, length), an input shorter than a vector as the
+// last bytes of one, with zeros before it and the initial block added to
+// its first.
 // No byte outside the input is read. Internal linkage: each kernel unit
 // keeps its own copy, built with its own flags.
 
@@ -274,6 +279,20 @@ template <class Order, class Tier, class... Narrower>
     if constexpr (sizeof...(Narrower) > 0)
         return fold_first<Order, Narrower...>(order, initial, data, length);
     else {
+        if constexpr (requires { order.behind_zeros(initial, data, length); }) {
+            // More than two blocks, less than a vector and not whole blocks:
+            // the input behind zeros, which leave the CRC as it is, folded to
+            // T in one step. Up to two blocks, and in whole blocks, the
+            // blocks' own path is as quick and its latency shorter. (The
+            // hint keeps the shorter inputs' path in line: a taken jump
+            // there cost them a tenth in throughput.)
+            if (__builtin_expect(length > 32, 0) && length % 16 != 0) {
+                const typename Order::vectors::vector whole[1] = {order.behind_zeros(initial, data, length)};
+                data += length;
+                length = 0;
+                return {narrow<typename Order::blocks, typename Order::vectors, true>(whole, order.constants), true};
+            }
+        }
         const auto block = Order::blocks::exclusive_or(order.load_block(data), initial);
         data += 16;
         length -= 16;

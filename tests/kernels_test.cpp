@@ -194,25 +194,28 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
         cpu described;
         const char *crc, *adler32, *crc32c; // the kernel each engine chooses there
     };
-    // intel, family, model, pclmul, ssse3, sse4.1, sse4.2, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni
+    // intel, family, model, pclmul, ssse3, sse4.1, sse4.2, avx2, vpclmulqdq, avx512 (F, BW, VL), avx512 vnni, avx512 vbmi
     const row rows[] = {
         // Phenom II: SSE4a, but neither SSSE3 nor SSE4.1.
-        {"K10", {false, 0x10, 0x04, false, false, false, false, false, false, false, false}, "portable", "portable", "portable"},
-        {"Nehalem", {true, 6, 0x1A, false, true, true, true, false, false, false, false}, "portable", "ssse3", "sse42"},
-        {"Westmere", {true, 6, 0x2C, true, true, true, true, false, false, false, false}, "pclmul", "ssse3", "sse42-pclmul"},
-        {"Haswell", {true, 6, 0x3C, true, true, true, true, true, false, false, false}, "pclmul", "avx2", "sse42-pclmul"},
-        {"Skylake-SP", {true, 6, 0x55, true, true, true, true, true, false, true, false}, "pclmul", "avx2", "sse42-pclmul"},
-        {"Cascade Lake", {true, 6, 0x55, true, true, true, true, true, false, true, true}, "pclmul", "avx2", "sse42-pclmul"},
+        {"K10", {false, 0x10, 0x04, false, false, false, false, false, false, false, false, false}, "portable", "portable", "portable"},
+        {"Nehalem", {true, 6, 0x1A, false, true, true, true, false, false, false, false, false}, "portable", "ssse3", "sse42"},
+        {"Westmere", {true, 6, 0x2C, true, true, true, true, false, false, false, false, false}, "pclmul", "ssse3", "sse42-pclmul"},
+        {"Haswell", {true, 6, 0x3C, true, true, true, true, true, false, false, false, false}, "pclmul", "avx2", "sse42-pclmul"},
+        {"Skylake-SP", {true, 6, 0x55, true, true, true, true, true, false, true, false, false}, "pclmul", "avx2", "sse42-pclmul"},
+        {"Cascade Lake", {true, 6, 0x55, true, true, true, true, true, false, true, true, false}, "pclmul", "avx2", "sse42-pclmul"},
         // No such part, but the rule holds for every instruction set.
-        {"model 0x55 with VPCLMULQDQ", {true, 6, 0x55, true, true, true, true, true, true, true, true}, "avx2-vpclmul", "avx2", "sse42-avx2-vpclmul"},
-        {"Ice Lake-SP", {true, 6, 0x6A, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
-        {"Ice Lake client", {true, 6, 0x7E, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
-        {"Tiger Lake", {true, 6, 0x8C, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
-        {"Alder Lake", {true, 6, 0x97, true, true, true, true, true, true, false, false}, "avx2-vpclmul", "avx2", "sse42-avx2-vpclmul"},
-        {"Sapphire Rapids", {true, 6, 0x8F, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
-        {"Zen 3", {false, 0x19, 0x21, true, true, true, true, true, true, false, false}, "avx2-vpclmul", "avx2", "sse42-avx2-vpclmul"},
-        {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
-        {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        {"model 0x55 with VPCLMULQDQ", {true, 6, 0x55, true, true, true, true, true, true, true, true, true}, "avx2-vpclmul", "avx2", "sse42-avx2-vpclmul"},
+        {"Ice Lake-SP", {true, 6, 0x6A, true, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        {"Ice Lake client", {true, 6, 0x7E, true, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        {"Tiger Lake", {true, 6, 0x8C, true, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        {"Alder Lake", {true, 6, 0x97, true, true, true, true, true, true, false, false, false}, "avx2-vpclmul", "avx2", "sse42-avx2-vpclmul"},
+        {"Sapphire Rapids", {true, 6, 0x8F, true, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        {"Zen 3", {false, 0x19, 0x21, true, true, true, true, true, true, false, false, false}, "avx2-vpclmul", "avx2", "sse42-avx2-vpclmul"},
+        {"Zen 4", {false, 0x19, 0x11, true, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        {"Zen 5", {false, 0x1A, 0x44, true, true, true, true, true, true, true, true, true}, "avx512-vpclmul", "avx512", "sse42-avx512-vpclmul"},
+        // No such part: the 512-bit folding reads short inputs with VBMI's
+        // byte permutation.
+        {"Ice Lake-SP without VBMI", {true, 6, 0x6A, true, true, true, true, true, true, true, true, false}, "avx2-vpclmul", "avx512", "sse42-avx2-vpclmul"},
     };
     for (const row &r : rows)
         expect_choices(r.name, r.described, {r.crc, r.crc, r.adler32, r.crc, r.crc32c});

@@ -17,6 +17,7 @@ struct cpu {
     bool pclmul, ssse3, sse41, sse42, avx2, vpclmulqdq;
     bool avx512;      // F, BW and VL, with the OS saving their registers
     bool avx512_vnni; // the dot product of bytes
+    bool avx512_vbmi; // the permutation of bytes across a vector
 };
 
 namespace x86 {
@@ -49,7 +50,7 @@ constexpr bool runs_pclmul(const cpu &c) { return c.pclmul && c.sse41; }
 constexpr bool runs_vpclmul_avx2(const cpu &c) { return runs_pclmul(c) && c.avx2 && c.vpclmulqdq; }
 constexpr bool runs_vpclmul_avx512(const cpu &c)
 {
-    return runs_pclmul(c) && c.vpclmulqdq && c.avx512 && wide_vectors_pay(c);
+    return runs_pclmul(c) && c.vpclmulqdq && c.avx512 && c.avx512_vbmi && wide_vectors_pay(c);
 }
 // CRC-32C's own instruction (SSE4.2's CRC32), alone or beside the folding.
 constexpr bool runs_crc32c_sse42(const cpu &c) { return c.sse42; }
@@ -89,6 +90,7 @@ inline cpu this_cpu()
     c.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl");
     c.avx512_vnni = __builtin_cpu_supports("avx512vnni");
+    c.avx512_vbmi = __builtin_cpu_supports("avx512vbmi");
     return c;
 }
 

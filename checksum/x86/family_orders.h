@@ -77,6 +77,21 @@ struct reflected_family : family_multipliers {
         return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x00), _mm_srli_si128(block, 8)));
     }
 
+#ifdef __AVX512VBMI__
+    // Less than a vector, in one (vectors.h), the initial block added to the
+    // first bytes as they lie.
+    template <class V = Vectors>
+    static typename V::vector behind_zeros(__m128i initial, const unsigned char *data, std::size_t length)
+        requires requires { &V::load_behind_zeros; }
+    {
+        return V::load_behind_zeros(data, length, initial,
+                                    _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
+                                                    43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25,
+                                                    24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                                    3, 2, 1, 0));
+    }
+#endif
+
     // 4 to 15 bytes, the register entering the first eight. Up to eight, the
     // sum C of the register and the message, times x^(8n), is T itself:
     // C moved up by 8 - n bytes. Longer, the message is a block, moved to
@@ -125,6 +140,21 @@ struct normal_family : family_multipliers {
         const crc_fold_constants &k = constants;
         return barrett(_mm_xor_si128(_mm_clmulepi64_si128(block, low_word(k.reduce), 0x01), _mm_slli_si128(block, 8)));
     }
+
+#ifdef __AVX512VBMI__
+    // As the reflected order's, the initial block's bytes in memory's order
+    // and each block's reversed.
+    template <class V = Vectors>
+    static typename V::vector behind_zeros(__m128i initial, const unsigned char *data, std::size_t length)
+        requires requires { &V::load_behind_zeros; }
+    {
+        return V::load_behind_zeros(data, length, xmm::reverse_bytes(initial),
+                                    _mm512_set_epi8(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 32, 33, 34, 35,
+                                                    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 16, 17, 18, 19, 20, 21, 22,
+                                                    23, 24, 25, 26, 27, 28, 29, 30, 31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                    13, 14, 15));
+    }
+#endif
 
     // As the reflected order's: up to eight bytes C = R + M * x^(64 - 8n),
     // moved up by n bytes, is T; longer, the message with its bytes

@@ -16,6 +16,8 @@
 //                          one to a block;
 //   last_block(v)          the last block of v, zero below;
 //   sum_blocks(v)          the blocks of v added into one;
+//   load_behind_zeros(at, length, first, order)  512 bits, with VBMI: a
+//                          short input as the last bytes of a vector;
 // and what the fold driver (../fold_driver.h) asks besides.
 // Included by units built with their instruction-set flags; everything here
 // has internal linkage, so each unit keeps its own copy.
@@ -160,6 +162,24 @@ struct zmm {
     static vector load_multipliers(const multipliers *at) { return held(load(reinterpret_cast<const unsigned char *>(at))); }
 
     static vector last_block(vector v) { return _mm512_maskz_mov_epi64(0xC0, v); }
+
+#ifdef __AVX512VBMI__
+    // The `length` bytes at `at` (1 to 64), `first` added to their first
+    // eight, as the last bytes of a vector with zeros before them, and then
+    // byte i of the vector taken from byte `order`[i] of that: the bytes are
+    // read with a mask, which touches none past them. The byte permutation
+    // reads six bits of each index, so that i + length takes, for the
+    // leading zeros, a masked-off byte past the input, and for the rest the
+    // input's byte i + length - 64. (The zero-masking form of the
+    // permutation keeps GCC 12's headers from warning, as below.)
+    static vector load_behind_zeros(const unsigned char *at, std::size_t length, __m128i first, vector order)
+    {
+        const __mmask64 present = _cvtu64_mask64(~std::uint64_t{0} >> (64 - length));
+        const vector input = _mm512_xor_si512(_mm512_maskz_loadu_epi8(present, at), widen(first));
+        return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_add_epi8(order, _mm512_set1_epi8(static_cast<char>(length))),
+                                             input);
+    }
+#endif
     // (The zero-masking forms of the extraction keep GCC 12's headers from
     // warning of an undefined source.)
     static __m128i sum_blocks(vector v)
