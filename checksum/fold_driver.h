@@ -269,35 +269,54 @@ template <class Order, std::size_t lanes>
 }
 
 // The widest tier the input reaches, tiers given widest first, folded into
-// one block; below the last, the first block as it is.
+// one block; the input reaches the last.
 template <class Order, class Tier, class... Narrower>
+[[gnu::always_inline]] inline vector_part<Order> fold_tiers(const Order &order, typename Order::blocks::vector initial,
+                                                            const unsigned char *&data, std::size_t &length)
+{
+    if constexpr (sizeof...(Narrower) > 0) {
+        if (length < Tier::template from<typename Order::vectors>)
+            return fold_tiers<Order, Narrower...>(order, initial, data, length);
+    }
+    return fold_lanes<Order, Tier::lanes>(order, initial, data, length);
+}
+
+// An input of 16 bytes or more that reaches no tier: the first block as it
+// is, or the whole input behind zeros (T).
+template <class Order>
+[[gnu::always_inline]] inline vector_part<Order> below_tiers(const Order &order, typename Order::blocks::vector initial,
+                                                             const unsigned char *&data, std::size_t &length)
+{
+    if constexpr (requires { order.behind_zeros(initial, data, length); }) {
+        // More than two blocks and not whole blocks: the input behind zeros,
+        // which leave the CRC as it is, folded to T in one step. Up to two
+        // blocks, and in whole blocks, the blocks' own path is as quick and
+        // its latency shorter. (The hint keeps the shorter inputs' path in
+        // line: a taken jump there cost them a tenth in throughput.)
+        if (__builtin_expect(length > 32, 0) && length % 16 != 0) {
+            const typename Order::vectors::vector whole[1] = {order.behind_zeros(initial, data, length)};
+            data += length;
+            length = 0;
+            return {narrow<typename Order::blocks, typename Order::vectors, true>(whole, order.constants), true};
+        }
+    }
+    const auto block = Order::blocks::exclusive_or(order.load_block(data), initial);
+    data += 16;
+    length -= 16;
+    return {block, false};
+}
+
+// The input's vectors folded into one block, over the tiers given, widest
+// first; below the last, as below_tiers. The shortest inputs are told apart
+// first, in one comparison.
+template <class Order, class... Tiers>
 [[gnu::always_inline]] inline vector_part<Order> fold_first(const Order &order, typename Order::blocks::vector initial,
                                                             const unsigned char *&data, std::size_t &length)
 {
-    if (length >= Tier::template from<typename Order::vectors>)
-        return fold_lanes<Order, Tier::lanes>(order, initial, data, length);
-    if constexpr (sizeof...(Narrower) > 0)
-        return fold_first<Order, Narrower...>(order, initial, data, length);
-    else {
-        if constexpr (requires { order.behind_zeros(initial, data, length); }) {
-            // More than two blocks, less than a vector and not whole blocks:
-            // the input behind zeros, which leave the CRC as it is, folded to
-            // T in one step. Up to two blocks, and in whole blocks, the
-            // blocks' own path is as quick and its latency shorter. (The
-            // hint keeps the shorter inputs' path in line: a taken jump
-            // there cost them a tenth in throughput.)
-            if (__builtin_expect(length > 32, 0) && length % 16 != 0) {
-                const typename Order::vectors::vector whole[1] = {order.behind_zeros(initial, data, length)};
-                data += length;
-                length = 0;
-                return {narrow<typename Order::blocks, typename Order::vectors, true>(whole, order.constants), true};
-            }
-        }
-        const auto block = Order::blocks::exclusive_or(order.load_block(data), initial);
-        data += 16;
-        length -= 16;
-        return {block, false};
-    }
+    constexpr std::size_t from[] = {Tiers::template from<typename Order::vectors>...};
+    if (length < from[sizeof...(Tiers) - 1])
+        return below_tiers(order, initial, data, length);
+    return fold_tiers<Order, Tiers...>(order, initial, data, length);
 }
 
 // `block` and the `count` whole blocks after it at `data` as one block,
