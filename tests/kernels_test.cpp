@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -182,6 +183,19 @@ const char *choice_in(const crc_family_kernels &list, const cpu &c)
         << name << ", CRC-32C";
 }
 
+// A table of described CPUs and what each chooses.
+struct described_cpu {
+    const char *name;
+    cpu described;
+    choices expected;
+};
+
+[[maybe_unused]] void expect_choices(std::initializer_list<described_cpu> rows)
+{
+    for (const described_cpu &r : rows)
+        expect_choices(r.name, r.described, r.expected);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // The x86 kernels each CPU gets, a function of its maker, family, model and
 // instruction sets alone. 512-bit vectors only where they cost no clock:
@@ -230,11 +244,7 @@ TEST(Kernels, X86ChoiceByModelAndFeatures)
 TEST(Kernels, Arm64ChoiceByHwcaps)
 {
     using namespace arm64;
-    const struct {
-        const char *name;
-        cpu described;
-        choices expected;
-    } rows[] = {
+    expect_choices({
         {"no extensions", {0}, {"portable", "portable", "neon", "portable"}},
         {"CRC32 without the crypto extension", {hwcap_crc32}, {"crc32", "portable", "neon", "portable", "crc32c"}},
         {"Cortex-A72", {hwcap_pmull | hwcap_crc32}, {"crc32-pmull", "pmull", "neon", "pmull", "crc32c-pmull"}},
@@ -244,9 +254,7 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
         {"PMULL without CRC32", {hwcap_pmull}, {"pmull", "pmull", "neon", "pmull"}},
         {"PMULL and SHA3 without CRC32", {hwcap_pmull | hwcap_sha3}, {"pmull-eor3", "pmull-eor3", "neon", "pmull-eor3"}},
         {"CRC32 and SHA3 without PMULL", {hwcap_crc32 | hwcap_sha3}, {"crc32", "portable", "neon", "portable", "crc32c"}},
-    };
-    for (const auto &r : rows)
-        expect_choices(r.name, r.described, r.expected);
+    });
 }
 #endif
 
@@ -257,19 +265,13 @@ TEST(Kernels, Arm64ChoiceByHwcaps)
 TEST(Kernels, Arm32ChoiceByHwcaps)
 {
     using namespace arm32;
-    const struct {
-        const char *name;
-        cpu described;
-        choices expected;
-    } rows[] = {
+    expect_choices({
         {"ARMv7 without NEON", {0, 0}, {"portable", "portable", "portable", "portable"}},
         {"Cortex-A9", {hwcap_neon, 0}, {"portable", "portable", "neon", "portable"}},
         {"ARMv8 without the crypto extension", {hwcap_neon, hwcap2_crc32}, {"crc32", "portable", "neon", "portable", "crc32c"}},
         {"ARMv8 with the crypto extension", {hwcap_neon, hwcap2_pmull | hwcap2_crc32}, {"pmull", "pmull", "neon", "pmull"}},
         {"PMULL reported without NEON", {0, hwcap2_pmull | hwcap2_crc32}, {"crc32", "portable", "portable", "portable", "crc32c"}},
-    };
-    for (const auto &r : rows)
-        expect_choices(r.name, r.described, r.expected);
+    });
 }
 #endif
 
@@ -280,18 +282,12 @@ TEST(Kernels, Arm32ChoiceByHwcaps)
 TEST(Kernels, PowerChoiceByHwcaps)
 {
     using namespace power;
-    const struct {
-        const char *name;
-        cpu described;
-        choices expected;
-    } rows[] = {
+    expect_choices({
         {"POWER7", {0}, {"portable", "portable", "portable", "portable"}},
         {"ISA 2.07 without vector crypto", {hwcap2_arch_2_07}, {"portable", "portable", "vsx", "portable"}},
         {"POWER8", {hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum", "vpmsum", "vsx", "vpmsum"}},
         {"POWER9", {hwcap2_arch_3_00 | hwcap2_arch_2_07 | hwcap2_vec_crypto}, {"vpmsum-power9", "vpmsum-power9", "vsx", "vpmsum-power9"}},
-    };
-    for (const auto &r : rows)
-        expect_choices(r.name, r.described, r.expected);
+    });
 }
 #endif
 
@@ -310,18 +306,12 @@ TEST(Kernels, S390xChoiceByHwcaps)
 TEST(Kernels, Riscv64ChoiceByHwcapsAndHwprobe)
 {
     using namespace riscv64;
-    const struct {
-        const char *name;
-        cpu described;
-        choices expected;
-    } rows[] = {
+    expect_choices({
         {"RV64GC, riscv_hwprobe failing", {0, 0}, {"portable", "portable", "portable", "portable"}},
         {"V, riscv_hwprobe failing", {hwcap_v, 0}, {"portable", "portable", "rvv", "portable"}},
         {"V, Zbb and Zbc", {hwcap_v, hwprobe::ext_zbb | hwprobe::ext_zbc}, {"zbc", "zbc", "rvv", "zbc"}},
         {"Zbc without Zbb", {0, hwprobe::ext_zbc}, {"portable", "portable", "portable", "portable"}},
-    };
-    for (const auto &r : rows)
-        expect_choices(r.name, r.described, r.expected);
+    });
 }
 #endif
 
