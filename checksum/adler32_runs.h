@@ -76,6 +76,15 @@ inline std::uint32_t sum_bytes(std::uint32_t adler, const unsigned char *data, s
     add_bytes(s, data, length);
     static_assert(0xFFFF + 15 * 0xFF < 2 * modulus);
     const std::uint32_t a = s.a >= modulus ? s.a - modulus : s.a;
+    if (length == 1) {
+        // One byte leaves B below three times the modulus (65535 + 65535 +
+        // 255): two subtractions, a shorter chain than the division's
+        // multiplications, which a chain of one-byte calls waits on.
+        static_assert(0xFFFF + 0xFFFF + 0xFF < 3 * modulus);
+        std::uint32_t b = s.b >= modulus ? s.b - modulus : s.b;
+        b = b >= modulus ? b - modulus : b;
+        return b << 16 | a;
+    }
     return (s.b % modulus) << 16 | a;
 }
 

@@ -116,9 +116,12 @@ TEST(Adler32, HalvesOf65521OrMoreAreReducedWithTheFirstByte)
     // 5553 bytes of 0xFF from the largest start values: the sums overflow
     // 32 bits here unless they are reduced in time.
     const bytes ones(5553, 0xFF);
-    for (std::uint32_t start : {0xFFFFFFFFu, 0xFFF0FFF0u, 0xFFF1FFF1u, 0x0000FFFFu, 0xFFFF0000u})
+    for (std::uint32_t start : {0xFFFFFFFFu, 0xFFF0FFF0u, 0xFFF1FFF1u, 0x0000FFFFu, 0xFFFF0000u}) {
         EXPECT_EQ(update_adler32(ones.data(), size32(ones), start), reference::adler32(ones.data(), ones.size(), start))
             << std::hex << start;
+        // One byte of 0xFF, the largest B a single byte leaves.
+        EXPECT_EQ(update_adler32(ones.data(), 1, start), reference::adler32(ones.data(), 1, start)) << std::hex << start;
+    }
 }
 
 #ifdef TARVO_HAVE_ZLIB
