@@ -164,14 +164,14 @@ struct zmm {
     static vector last_block(vector v) { return _mm512_maskz_mov_epi64(0xC0, v); }
 
 #ifdef __AVX512VBMI__
-    // The `length` bytes at `at` (1 to 64), `first` added to their first
-    // eight, as the last bytes of a vector with zeros before them, and then
-    // byte i of the vector taken from byte `order`[i] of that: the bytes are
-    // read with a mask, which touches none past them. The byte permutation
-    // reads six bits of each index, so that i + length takes, for the
-    // leading zeros, a masked-off byte past the input, and for the rest the
-    // input's byte i + length - 64. (The zero-masking form of the
-    // permutation keeps GCC 12's headers from warning, as below.)
+    // The `length` bytes at `at` (16 to 64), the block `first` added to
+    // their first sixteen, as the last bytes of a vector with zeros before
+    // them, and then byte i of the vector taken from byte `order`[i] of
+    // that: the bytes are read with a mask, which touches none past them.
+    // The byte permutation reads six bits of each index, so that i + length
+    // takes, for the leading zeros, a masked-off byte past the input, and
+    // for the rest the input's byte i + length - 64. (The zero-masking form
+    // of the permutation keeps GCC 12's headers from warning, as below.)
     static vector load_behind_zeros(const unsigned char *at, std::size_t length, __m128i first, vector order)
     {
         const __mmask64 present = _cvtu64_mask64(~std::uint64_t{0} >> (64 - length));
