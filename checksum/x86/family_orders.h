@@ -84,11 +84,7 @@ struct reflected_family : family_multipliers {
     static typename V::vector behind_zeros(__m128i initial, const unsigned char *data, std::size_t length)
         requires requires { &V::load_behind_zeros; }
     {
-        return V::load_behind_zeros(data, length, initial,
-                                    _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
-                                                    43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25,
-                                                    24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
-                                                    3, 2, 1, 0));
+        return V::load_behind_zeros(data, length, initial, V::positions(false));
     }
 #endif
 
@@ -148,11 +144,7 @@ struct normal_family : family_multipliers {
     static typename V::vector behind_zeros(__m128i initial, const unsigned char *data, std::size_t length)
         requires requires { &V::load_behind_zeros; }
     {
-        return V::load_behind_zeros(data, length, xmm::reverse_bytes(initial),
-                                    _mm512_set_epi8(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 32, 33, 34, 35,
-                                                    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 16, 17, 18, 19, 20, 21, 22,
-                                                    23, 24, 25, 26, 27, 28, 29, 30, 31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                                    13, 14, 15));
+        return V::load_behind_zeros(data, length, xmm::reverse_bytes(initial), V::positions(true));
     }
 #endif
 

@@ -16,8 +16,9 @@
 //                          one to a block;
 //   last_block(v)          the last block of v, zero below;
 //   sum_blocks(v)          the blocks of v added into one;
-//   load_behind_zeros(at, length, first, order)  512 bits, with VBMI: a
-//                          short input as the last bytes of a vector;
+//   load_behind_zeros(at, length, first, order), positions(reversed)
+//                          512 bits, with VBMI: a short input as the last
+//                          bytes of a vector, its bytes in `order`;
 // and what the fold driver (../fold_driver.h) asks besides.
 // Included by units built with their instruction-set flags; everything here
 // has internal linkage, so each unit keeps its own copy.
@@ -172,6 +173,25 @@ struct zmm {
     // takes, for the leading zeros, a masked-off byte past the input, and
     // for the rest the input's byte i + length - 64. (The zero-masking form
     // of the permutation keeps GCC 12's headers from warning, as below.)
+    // Byte i holds i, or with each block's bytes reversed: the orders of
+    // load_behind_zeros that keep the bytes as they lie, or as
+    // reverse_bytes leaves them.
+    struct byte_positions {
+        alignas(64) unsigned char at[64];
+    };
+    static constexpr byte_positions positions_of(bool each_block_reversed)
+    {
+        byte_positions p{};
+        for (unsigned i = 0; i < 64; ++i)
+            p.at[i] = static_cast<unsigned char>(each_block_reversed ? (i & ~15u) + 15 - (i & 15) : i);
+        return p;
+    }
+    static vector positions(bool each_block_reversed)
+    {
+        static constexpr byte_positions as_they_lie = positions_of(false), reversed = positions_of(true);
+        return _mm512_load_si512((each_block_reversed ? reversed : as_they_lie).at);
+    }
+
     static vector load_behind_zeros(const unsigned char *at, std::size_t length, __m128i first, vector order)
     {
         const __mmask64 present = _cvtu64_mask64(~std::uint64_t{0} >> (64 - length));
